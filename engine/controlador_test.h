@@ -1,0 +1,46 @@
+#pragma once
+// The run controller, cxButton2Click: starts a run (pre-flight HEAD, then one or five
+// workers), waits for it while the UI thread keeps handling events, cancels it on a second
+// press, and concludes it with the closing message. Everything here runs on the UI thread.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct EstadoTest;
+class VistaTest;
+class EjecutorUi;
+class LecturaEnVivo;
+
+// How the controller reaches the network. The program uses the defaults; tests inject a
+// trust anchor for their own test CA and a controllable clock.
+struct OpcionesRed {
+  std::string caBundle;                // extra CA file to trust instead of the system roots
+  std::function<int64_t()> reloj;      // monotonic milliseconds; empty: the steady clock
+};
+
+class ControladorTest {
+ public:
+  ControladorTest(EstadoTest& estado, VistaTest& vista, EjecutorUi& ejecutor, LecturaEnVivo& lectura,
+                  OpcionesRed opciones = {});
+
+  // The click of the start/cancel button.
+  void cxButton2Click();
+
+ private:
+  enum class Fase { Reposo, Descargando, Cerrando };
+
+  void comienza();
+  void cancela();
+  bool preflight();
+  int numeroDescargas();
+  bool todasTerminadas(int n);
+  void cierra(int n);
+
+  EstadoTest& estado_;
+  VistaTest& vista_;
+  EjecutorUi& ejecutor_;
+  LecturaEnVivo& lectura_;
+  OpcionesRed opciones_;
+  Fase fase_ = Fase::Reposo;
+};

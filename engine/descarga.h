@@ -1,0 +1,80 @@
+#pragma once
+// A download worker: one measured download of the test file on a thread of its own. It
+// asks for the file's size (HEAD), then GETs the file into a scratch sink, keeping its mean
+// rate (kbit/s) and progress (percent) in public fields that the UI thread reads without
+// locks. On every fourth progress notification it has the UI thread run the live readout
+// and waits for it.
+//
+// Ownership: the run controller creates the worker (not yet running), starts it and
+// destroys it; destruction waits for the thread. The worker creates and releases its own
+// client, transports and sink. testterminado is the worker's last write, on every path.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class HttpClient;
+class PlainTransport;
+class TlsTransport;
+class MemorySink;
+
+class Descarga {
+ public:
+  // What a worker takes from outside, fixed when it is created: a confirmation made in the
+  // map window during a run cannot change what a running worker fetches.
+  struct Entorno {
+    std::string url;                        // urltest at creation
+    bool tls = false;                       // the confirmed row is the TLS one
+    int32_t tambuffer = 524288;             // receive size and sink size, bytes
+    std::function<int64_t()> reloj;         // monotonic ms; empty: the steady clock
+    std::function<void()> muestraDatos;     // runs the readout on the UI thread and waits
+    std::function<void()> alTerminar;       // after testterminado: wakes the UI thread
+    std::string caBundle;                   // tests only: their own CA
+  };
+
+  explicit Descarga(Entorno entorno);
+  ~Descarga();
+  Descarga(const Descarga&) = delete;
+  Descarga& operator=(const Descarga&) = delete;
+
+  void Start();
+  // Thread-safe cancel, from the UI thread at any moment of the worker's life. Before the
+  // worker has its client, or between its requests, the next request fails at once.
+  void Desconecta();
+  bool desconectada() const { return desconectada_.load(); }
+
+  // Thread body and progress handler; public as the worker's design has them.
+  void Execute();
+  void Trabajo(void* ASender, int AWorkMode, int64_t AWorkCount);
+
+  // Owned by the worker's thread, created and released in Execute. `web` is also reached
+  // by Desconecta under mutex_.
+  HttpClient* web = nullptr;
+  PlainTransport* io = nullptr;
+  TlsTransport* iossl = nullptr;
+  MemorySink* buffer = nullptr;
+
+  // Read by the UI thread while the worker writes them: whole values, no lock.
+  std::atomic<int64_t> vmedia{0};      // kbit/s since the download request was issued
+  std::atomic<int64_t> progreso{0};    // percent of tamfichero
+  std::atomic<bool> testterminado{false};
+  std::atomic<bool> errortest{false};
+
+  // Worker thread only.
+  int64_t tinicial = 0;       // ms, just before the download request
+  int64_t tfinal = 0;         // ms, at the latest notification
+  int64_t contadordatos = 0;  // notifications so far
+  int64_t tamfichero = 0;     // bytes announced by the size request; -1 when none
+
+ private:
+  int64_t ahora() const;
+  void libera();
+
+  Entorno entorno_;
+  std::mutex mutex_;  // guards `web` against Desconecta
+  std::atomic<bool> desconectada_{false};
+  std::thread hilo_;
+};

@@ -1,0 +1,56 @@
+#include "lectura_en_vivo.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "descarga.h"
+#include "estado_test.h"
+#include "textos.h"
+#include "vista_test.h"
+
+void LecturaEnVivo::MuestraDatos() {
+  // The mode is read afresh on every call; it cannot change during a run.
+  const int n = vista_.modoTest() == 1 ? 5 : 1;
+
+  // Slots are empty outside a run (the controller's final call comes after all workers
+  // finished but before their release, so it still finds them); an empty slot counts as
+  // a finished worker.
+  estado_.vtotal = 0;
+  for (int i = 1; i <= n; ++i) {
+    const Descarga* d = estado_.descarga(i).get();
+    if (d && !d->testterminado.load()) estado_.vtotal += d->vmedia.load(std::memory_order_relaxed);
+  }
+  if (estado_.vtotal > estado_.vmaxima) estado_.vmaxima = estado_.vtotal;
+
+  vista_.gauge(static_cast<float>(estado_.vtotal / 1000));
+  vista_.display(std::to_string(estado_.vtotal));
+
+  for (int i = 1; i <= n; ++i) {
+    const Descarga* d = estado_.descarga(i).get();
+    const bool terminado = !d || d->testterminado.load();
+    const bool error = d && d->errortest.load();
+    if (!terminado && !error) {
+      vista_.linea(i, textos::lineaActiva(i, d->vmedia.load(std::memory_order_relaxed)));
+    } else if (error && !estado_.testcancelado) {
+      vista_.linea(i, textos::lineaError(i));
+    } else {
+      vista_.linea(i, textos::lineaReposo(i));
+    }
+  }
+
+  int64_t p = 0;
+  for (int i = 1; i <= n; ++i) {
+    const Descarga* d = estado_.descarga(i).get();
+    if (d) p += d->progreso.load(std::memory_order_relaxed);
+  }
+  if (n == 5) p /= 5;
+  vista_.progreso(static_cast<double>(p));
+  vista_.textoProgreso(textos::progreso(p));
+}
+
+void LecturaEnVivo::VrScope1NeedData(int32_t /*Channel*/, int32_t& Value) {
+  // Held within 32 bits so that an absurd aggregate still reads as "off the top".
+  const int64_t mbps = estado_.vtotal / 1000;
+  Value = static_cast<int32_t>(std::clamp<int64_t>(mbps, INT32_MIN, INT32_MAX));
+}

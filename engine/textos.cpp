@@ -1,0 +1,32 @@
+#include "textos.h"
+
+namespace textos {
+
+const Mensaje kSinServidor{
+    "Debe seleccionar un servidor de velocidad.\rPor favor seleccione un servidor en el mapa\ry despues "
+    "vuelva a iniciar el test.",
+    "Debe haber un servidor seleccionado", IconoMensaje::Aviso};
+
+const Mensaje kFalloServidor{
+    "Ha habido un fallo con el servidor de velocidad.\rPor favor contacte con mirzal en el foro Zarvel\rde "
+    "Malvedo para informar de dicho fallo.\rGracias y perdón por las molestias.",
+    "Fallo en servidor de velocidad", IconoMensaje::Aviso};
+
+const Mensaje kCancelado{"Test de velocidad cancelado por el usuario", "Test de velocidad cancelado",
+                         IconoMensaje::Aviso};
+
+Mensaje finalizado(int64_t vmaxima) {
+  return {"La velocidad máxima del test de velocidad ha sido\rde " + std::to_string(vmaxima) + " Kbps (" +
+              std::to_string(vmaxima / 1000) + " Mbps)",
+          "Test de velocidad de descarga finalizado", IconoMensaje::Informacion};
+}
+
+std::string progreso(int64_t p) { return "Progreso del test: " + std::to_string(p) + "%"; }
+
+static std::string prefijo(int n) { return "Hilo " + std::to_string(n) + ": "; }
+
+std::string lineaActiva(int n, int64_t vmedia) { return prefijo(n) + std::to_string(vmedia) + " Kbps"; }
+std::string lineaError(int n) { return prefijo(n) + "¡Error!"; }
+std::string lineaReposo(int n) { return prefijo(n) + "0 Kbps"; }
+
+}  // namespace textos

@@ -1,0 +1,30 @@
+#pragma once
+// The engine's texts, as the user sees them. "\r" is a line break.
+
+#include <cstdint>
+#include <string>
+
+#include "vista_test.h"
+
+namespace textos {
+
+inline constexpr const char* kComenzar = "Comenzar Test de Velocidad";
+inline constexpr const char* kCancelar = "Cancelar Test de Velocidad";
+inline constexpr const char* kProgresoCero = "Progreso del test: 0%";
+
+extern const Mensaje kSinServidor;
+extern const Mensaje kFalloServidor;
+extern const Mensaje kCancelado;
+
+// The closing message for a run whose peak was `vmaxima` kbit/s.
+Mensaje finalizado(int64_t vmaxima);
+
+// "Progreso del test: P%".
+std::string progreso(int64_t p);
+
+// The three texts of line n (1 to 5).
+std::string lineaActiva(int n, int64_t vmedia);
+std::string lineaError(int n);
+std::string lineaReposo(int n);
+
+}  // namespace textos
