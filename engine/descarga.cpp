@@ -1,1 +1,96 @@
-// placeholder
+#include "descarga.h"
+
+#include "http/http_client.h"
+#include "http/memory_sink.h"
+#include "http/transport.h"
+#include "medida.h"
+#include "reloj.h"
+
+namespace {
+constexpr int32_t kTimeoutMs = 5000;
+constexpr const char* kAgenteDescarga = "Zarvel - SpeedTest";
+}  // namespace
+
+Descarga::Descarga(Entorno entorno) : entorno_(std::move(entorno)) {}
+
+Descarga::~Descarga() {
+  if (hilo_.joinable()) hilo_.join();
+}
+
+void Descarga::Start() { hilo_ = std::thread([this] { Execute(); }); }
+
+int64_t Descarga::ahora() const { return entorno_.reloj ? entorno_.reloj() : ahoraMs(); }
+
+void Descarga::Desconecta() {
+  // The flag first: a worker that creates its client after this point sees it under the
+  // lock and disconnects the new client itself, so the cancel is never lost.
+  desconectada_ = true;
+  std::lock_guard lock(mutex_);
+  if (web) web->Disconnect();
+}
+
+void Descarga::Execute() {
+  contadordatos = 0;
+  testterminado = false;
+  errortest = false;
+  try {
+    descarga();
+    vmedia = 0;
+  } catch (...) {
+    // Any failure, of the size request as of the download: the same path.
+    vmedia = 0;
+    errortest = true;
+  }
+  libera();
+  // The last write of the worker: after it the controller may release this object (it
+  // waits for this thread, so the wake-up below still runs on a live object).
+  testterminado = true;
+  if (entorno_.alTerminar) entorno_.alTerminar();
+}
+
+void Descarga::descarga() {
+  {
+    std::lock_guard lock(mutex_);
+    web = std::make_unique<HttpClient>();
+    if (desconectada_) web->Disconnect();
+  }
+  io = std::make_unique<PlainTransport>();
+  iossl = entorno_.caBundle.empty() ? std::make_unique<TlsTransport>() : std::make_unique<TlsTransport>(entorno_.caBundle);
+  for (Transport* t : {static_cast<Transport*>(io.get()), static_cast<Transport*>(iossl.get())}) {
+    t->RecvBufferSize = entorno_.tambuffer;
+    t->ReadTimeout = kTimeoutMs;
+    t->ConnectTimeout = kTimeoutMs;
+  }
+  web->setTransport(entorno_.tls ? static_cast<Transport*>(iossl.get()) : static_cast<Transport*>(io.get()));
+
+  web->Head(entorno_.url);
+  tamfichero = web->ContentLength();
+
+  buffer = std::make_unique<MemorySink>();
+  buffer->setSize(static_cast<std::size_t>(entorno_.tambuffer));
+  web->OnWork = [this](int64_t workCount) { Trabajo(web.get(), 0, workCount); };
+  web->UserAgent = kAgenteDescarga;
+  tinicial = ahora();
+  web->Get(entorno_.url, *buffer);
+}
+
+void Descarga::Trabajo(void* /*ASender*/, int /*AWorkMode*/, int64_t AWorkCount) {
+  buffer->seek(0);
+  tfinal = ahora();
+  vmedia.store(tasaKbps(AWorkCount, tfinal - tinicial, vmedia.load(std::memory_order_relaxed)),
+               std::memory_order_relaxed);
+  progreso.store(porcentaje(AWorkCount, tamfichero), std::memory_order_relaxed);
+  ++contadordatos;
+  if (contadordatos % 4 == 0 && entorno_.muestraDatos) entorno_.muestraDatos();
+}
+
+void Descarga::libera() {
+  // The sink, then the client before the transports it uses; each exactly once.
+  buffer.reset();
+  {
+    std::lock_guard lock(mutex_);
+    web.reset();
+  }
+  io.reset();
+  iossl.reset();
+}

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,11 +52,11 @@ class Descarga {
   void Trabajo(void* ASender, int AWorkMode, int64_t AWorkCount);
 
   // Owned by the worker's thread, created and released in Execute. `web` is also reached
-  // by Desconecta under mutex_.
-  HttpClient* web = nullptr;
-  PlainTransport* io = nullptr;
-  TlsTransport* iossl = nullptr;
-  MemorySink* buffer = nullptr;
+  // by Desconecta, under mutex_.
+  std::unique_ptr<HttpClient> web;
+  std::unique_ptr<PlainTransport> io;
+  std::unique_ptr<TlsTransport> iossl;
+  std::unique_ptr<MemorySink> buffer;
 
   // Read by the UI thread while the worker writes them: whole values, no lock.
   std::atomic<int64_t> vmedia{0};      // kbit/s since the download request was issued
@@ -71,6 +72,7 @@ class Descarga {
 
  private:
   int64_t ahora() const;
+  void descarga();
   void libera();
 
   Entorno entorno_;

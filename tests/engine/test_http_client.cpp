@@ -1,0 +1,419 @@
+// The HTTP layer on the wire, against the scripted loopback server: the exact request
+// bytes, connection reuse, statuses, time-outs, per-receive progress, TLS and Disconnect.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "certificados_prueba.h"
+#include "http/http_client.h"
+#include "http/http_error.h"
+#include "http/memory_sink.h"
+#include "http/transport.h"
+#include "servidor_guion.h"
+
+namespace {
+
+const std::string kAccept = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n";
+
+double segundosDesde(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Answers every request on the connection with `r`, keeping it open.
+ServidorGuion::Guion siempre(std::string r) {
+  return [r](Conexion& c) {
+    while (!c.leePeticion().empty())
+      if (!c.envia(r)) return;
+  };
+}
+
+struct Cliente {
+  PlainTransport plano;
+  TlsTransport tls;
+  HttpClient web;
+  MemorySink sink;
+  std::vector<int64_t> avisos;
+  explicit Cliente(bool usaTls = false, const std::string& ca = "") : tls(ca) {
+    for (Transport* t : {static_cast<Transport*>(&plano), static_cast<Transport*>(&tls)}) {
+      t->RecvBufferSize = 524288;
+      t->ConnectTimeout = 5000;
+      t->ReadTimeout = 5000;
+    }
+    web.setTransport(usaTls ? static_cast<Transport*>(&tls) : static_cast<Transport*>(&plano));
+    web.OnWork = [this](int64_t n) { avisos.push_back(n); };
+  }
+};
+
+HttpError::Kind falla(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const HttpError& e) {
+    return e.kind();
+  }
+  ADD_FAILURE() << "the request did not fail";
+  return HttpError::Kind::Protocol;
+}
+
+}  // namespace
+
+TEST(HttpClient, FormaExactaDeLasPeticionesYCookies) {
+  ServidorGuion s([](Conexion& c) {
+    c.leePeticion();
+    c.envia(respuesta(200,
+                      "Content-Length: 5\r\n"
+                      "Set-Cookie: sesion=abc; Path=/\r\n"
+                      "Set-Cookie: ruta=xyz; Path=/speed-test\r\n"
+                      "Set-Cookie: otra=no; Path=/elsewhere\r\n"
+                      "Set-Cookie: segura=no; Secure\r\n"));
+    c.leePeticion();
+    c.envia(respuesta(200, "Content-Length: 5\r\n", "hello"));
+    c.esperaCierre();
+  });
+  Cliente cl;
+  const std::string url = s.base() + "/speed-test/download.bin?x=1";
+  cl.web.Head(url);
+  EXPECT_EQ(cl.web.ContentLength(), 5);
+  cl.web.UserAgent = "Zarvel - SpeedTest";
+  cl.web.Get(url, cl.sink);
+
+  const std::string host = "Host: 127.0.0.1:" + std::to_string(s.puerto()) + "\r\n";
+  const auto p = s.peticiones();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[0], "HEAD /speed-test/download.bin?x=1 HTTP/1.1\r\n" + host + kAccept +
+                      "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n\r\n");
+  EXPECT_EQ(p[1], "GET /speed-test/download.bin?x=1 HTTP/1.1\r\n" + host + kAccept +
+                      "User-Agent: Zarvel - SpeedTest\r\nCookie: ruta=xyz; sesion=abc\r\n\r\n");
+  // The download went over the size request's connection.
+  EXPECT_EQ(s.conexiones(), 1);
+}
+
+TEST(HttpClient, HostIpv6EntreCorchetes) {
+  ServidorGuion s(siempre(respuesta(200, "Content-Length: 0\r\n")), true);
+  Cliente cl;
+  cl.web.Head(s.base() + "/f");
+  ASSERT_EQ(s.peticiones().size(), 1u);
+  EXPECT_NE(s.peticiones()[0].find("\r\nHost: [::1]:" + std::to_string(s.puerto()) + "\r\n"), std::string::npos);
+}
+
+TEST(HttpClient, ConnectionCloseAbreOtraConexion) {
+  ServidorGuion s([](Conexion& c) {
+    c.leePeticion();
+    c.envia(respuesta(200, "Content-Length: 3\r\nConnection: close\r\n"));
+  });
+  Cliente cl;
+  cl.web.Head(s.base() + "/f");
+  cl.web.Head(s.base() + "/f");
+  EXPECT_EQ(s.conexiones(), 2);
+}
+
+// Statuses: 1xx are skipped, anything else outside 2xx fails, redirects are not followed.
+struct CasoEstado {
+  const char* nombre;
+  std::string respuesta;
+  bool ok;
+};
+
+class Estados : public testing::TestWithParam<CasoEstado> {};
+
+TEST_P(Estados, SoloDosXXEsExito) {
+  const auto caso = GetParam();
+  ServidorGuion s(siempre(caso.respuesta));
+  Cliente cl;
+  auto get = [&] { cl.web.Get(s.base() + "/f", cl.sink); };
+  if (caso.ok) {
+    EXPECT_NO_THROW(get());
+  } else {
+    EXPECT_EQ(falla(get), HttpError::Kind::Status);
+  }
+  EXPECT_EQ(s.peticiones().size(), 1u) << "never follows a redirect";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Estados,
+    testing::Values(
+        CasoEstado{"ok", respuesta(200, "Content-Length: 2\r\n", "ok"), true},
+        CasoEstado{"nocontent", respuesta(204), true},
+        CasoEstado{"continue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n" +
+                                   respuesta(200, "Content-Length: 2\r\n", "ok"),
+                   true},
+        CasoEstado{"moved", respuesta(301, "Location: /g\r\nContent-Length: 0\r\n"), false},
+        CasoEstado{"found", respuesta(302, "Location: /g\r\nContent-Length: 0\r\n"), false},
+        CasoEstado{"notmodified", respuesta(304), false},
+        CasoEstado{"notfound", respuesta(404, "Content-Length: 2\r\n", "no"), false},
+        CasoEstado{"servererror", respuesta(503, "Content-Length: 0\r\n"), false},
+        CasoEstado{"switching", "HTTP/1.1 101 Switching Protocols\r\n\r\n", false}),
+    [](const auto& p) { return std::string(p.param.nombre); });
+
+// -2: the answer is refused as malformed (a length that is not a number could hide where
+// the next answer starts).
+struct CasoLongitud {
+  const char* nombre;
+  std::string cabeceras;
+  int64_t esperado;
+};
+
+class Longitudes : public testing::TestWithParam<CasoLongitud> {};
+
+TEST_P(Longitudes, ContentLengthDecimalOMenosUno) {
+  ServidorGuion s(siempre(respuesta(200, GetParam().cabeceras)));
+  Cliente cl;
+  if (GetParam().esperado == -2) {
+    EXPECT_EQ(falla([&] { cl.web.Head(s.base() + "/f"); }), HttpError::Kind::Protocol);
+    return;
+  }
+  cl.web.Head(s.base() + "/f");
+  EXPECT_EQ(cl.web.ContentLength(), GetParam().esperado);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Longitudes,
+                         testing::Values(CasoLongitud{"absent", "", -1},
+                                         CasoLongitud{"zero", "Content-Length: 0\r\n", 0},
+                                         CasoLongitud{"big", "Content-Length: 104857600\r\n", 104857600},
+                                         CasoLongitud{"spaces", "content-length:    42  \r\n", 42},
+                                         CasoLongitud{"text", "Content-Length: lots\r\n", -2},
+                                         CasoLongitud{"negative", "Content-Length: -5\r\n", -2},
+                                         CasoLongitud{"conflicting", "Content-Length: 7\r\nContent-Length: 8\r\n", -2},
+                                         CasoLongitud{"beyond63bits", "Content-Length: 99999999999999999999\r\n", -1},
+                                         CasoLongitud{"twiceSame", "Content-Length: 7\r\nContent-Length: 7\r\n", 7}),
+                         [](const auto& p) { return std::string(p.param.nombre); });
+
+TEST(HttpClient, UnAvisoPorRecepcionConCuentaAcumulada) {
+  // The head and 10 body bytes in one write, then three separate writes.
+  ServidorGuion s([](Conexion& c) {
+    c.leePeticion();
+    c.envia(respuesta(200, "Content-Length: 40\r\n", "0123456789"));
+    for (int i = 0; i < 3; ++i) {
+      c.espera(60);
+      c.envia("0123456789");
+    }
+    c.esperaCierre();
+  });
+  Cliente cl;
+  cl.web.Get(s.base() + "/f", cl.sink);
+  EXPECT_EQ(cl.avisos, (std::vector<int64_t>{10, 20, 30, 40}));
+}
+
+TEST(HttpClient, ChunkedSeCuentaEnCrudo) {
+  ServidorGuion s([](Conexion& c) {
+    c.leePeticion();
+    c.envia(respuesta(200, "Transfer-Encoding: chunked\r\n"));
+    c.espera(50);
+    c.envia("5\r\nhello\r\n");
+    c.espera(50);
+    c.envia("0\r\n\r\n");
+    c.esperaCierre();
+  });
+  Cliente cl;
+  cl.web.Get(s.base() + "/f", cl.sink);
+  EXPECT_EQ(cl.avisos, (std::vector<int64_t>{10, 15}));
+}
+
+TEST(HttpClient, SinAvisosEnHeadNiConCuerpoVacio) {
+  ServidorGuion s(siempre(respuesta(200, "Content-Length: 0\r\n")));
+  Cliente cl;
+  cl.web.Head(s.base() + "/f");
+  cl.web.Get(s.base() + "/f", cl.sink);
+  EXPECT_TRUE(cl.avisos.empty());
+}
+
+TEST(HttpClient, CadaRecepcionPideHasta512KiB) {
+  const int64_t total = 4 * 1024 * 1024;
+  ServidorGuion s([total](Conexion& c) {
+    c.leePeticion();
+    c.envia(respuesta(200, "Content-Length: " + std::to_string(total) + "\r\n"));
+    c.enviaCuerpo(total, 1 << 20);
+    c.esperaCierre();
+  });
+  Cliente cl;
+  // Hold the client back so that the socket fills and receives come back full.
+  cl.web.OnWork = [&](int64_t n) {
+    cl.avisos.push_back(n);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  };
+  cl.web.Get(s.base() + "/f", cl.sink);
+  ASSERT_FALSE(cl.avisos.empty());
+  EXPECT_EQ(cl.avisos.back(), total);
+  int64_t mayor = 0, anterior = 0;
+  for (int64_t n : cl.avisos) {
+    mayor = std::max(mayor, n - anterior);
+    anterior = n;
+  }
+  EXPECT_EQ(mayor, 524288);
+}
+
+TEST(HttpClient, TiempoDeLecturaAgotadoEnCabeceraYCuerpo) {
+  for (bool enCuerpo : {false, true}) {
+    ServidorGuion s([enCuerpo](Conexion& c) {
+      c.leePeticion();
+      if (enCuerpo) c.envia(respuesta(200, "Content-Length: 100\r\n", "abc"));
+      c.esperaCierre();
+    });
+    Cliente cl;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(falla([&] { cl.web.Get(s.base() + "/f", cl.sink); }), HttpError::Kind::Timeout);
+    const double t = segundosDesde(t0);
+    EXPECT_GT(t, 4.9) << (enCuerpo ? "body" : "head");
+    EXPECT_LT(t, 5.6) << (enCuerpo ? "body" : "head");
+  }
+}
+
+TEST(HttpClient, GoteoNoAgotaElTiempo) {
+  // Silence is what counts, not speed: a byte every second keeps the request alive.
+  ServidorGuion s([](Conexion& c) {
+    c.leePeticion();
+    c.envia(respuesta(200, "Content-Length: 7\r\n", "a"));
+    for (int i = 0; i < 6; ++i) {
+      c.espera(1000);
+      c.envia("b");
+    }
+    c.esperaCierre();
+  });
+  Cliente cl;
+  EXPECT_NO_THROW(cl.web.Get(s.base() + "/f", cl.sink));
+}
+
+TEST(HttpClient, TiempoDeConexionAgotado) {
+  // A listener whose backlog is full: the kernel drops further SYNs.
+  const int l = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(l, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  socklen_t len = sizeof a;
+  ::getsockname(l, reinterpret_cast<sockaddr*>(&a), &len);
+  ::listen(l, 0);
+  std::vector<int> relleno;
+  for (int i = 0; i < 3; ++i) {
+    const int f = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    relleno.push_back(f);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  Cliente cl;
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(falla([&] { cl.web.Head("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/f"); }),
+            HttpError::Kind::Connect);
+  const double t = segundosDesde(t0);
+  EXPECT_GT(t, 4.9);
+  EXPECT_LT(t, 5.6);
+  for (int f : relleno) ::close(f);
+  ::close(l);
+}
+
+TEST(HttpClient, TransportePlanoRechazaHttpsSinTrafico) {
+  ServidorGuion s(siempre(respuesta(200)));
+  Cliente cl;
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(falla([&] { cl.web.Head("https://127.0.0.1:" + std::to_string(s.puerto()) + "/f"); }),
+            HttpError::Kind::Unsupported);
+  EXPECT_LT(segundosDesde(t0), 0.1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(s.conexiones(), 0);
+}
+
+class Tls : public testing::Test {
+ protected:
+  CertificadosPrueba ca;
+};
+
+TEST_F(Tls, VerificaCadenaYNombreConSni) {
+  const auto par = ca.servidor("localhost", {"DNS:localhost"});
+  ServidorGuion s(siempre(respuesta(200, "Content-Length: 2\r\n", "ok")), par.certificado, par.clave);
+  Cliente cl(true, ca.ca());
+  const std::string url = "https://localhost:" + std::to_string(s.puerto()) + "/f";
+  cl.web.Head(url);
+  cl.web.Get(url, cl.sink);
+  EXPECT_EQ(s.nombresSni(), std::vector<std::string>{"localhost"});
+  EXPECT_EQ(s.conexiones(), 1) << "one handshake for both requests";
+}
+
+struct CasoTls {
+  const char* nombre;
+  std::vector<std::string> san;
+  int dias;
+  bool autofirmado;
+  bool confiaEnCa;
+};
+
+class TlsRechazo : public testing::TestWithParam<CasoTls> {};
+
+TEST_P(TlsRechazo, FallaLaVerificacion) {
+  CertificadosPrueba ca;
+  const auto c = GetParam();
+  const auto par = ca.servidor("srv", c.san, c.dias, c.autofirmado);
+  ServidorGuion s(siempre(respuesta(200, "Content-Length: 0\r\n")), par.certificado, par.clave);
+  Cliente cl(true, c.confiaEnCa ? ca.ca() : "");
+  EXPECT_EQ(falla([&] { cl.web.Head("https://localhost:" + std::to_string(s.puerto()) + "/f"); }),
+            HttpError::Kind::Tls);
+  EXPECT_TRUE(s.peticiones().empty()) << "nothing is sent to an unverified server";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, TlsRechazo,
+                         testing::Values(CasoTls{"wrongHost", {"DNS:other.test"}, 30, false, true},
+                                         CasoTls{"expired", {"DNS:localhost"}, -1, false, true},
+                                         CasoTls{"selfSigned", {"DNS:localhost"}, 30, true, true},
+                                         CasoTls{"systemRootsOnly", {"DNS:localhost"}, 30, false, false}),
+                         [](const auto& p) { return std::string(p.param.nombre); });
+
+TEST(HttpClient, TransporteTlsLlevaHttpPlano) {
+  ServidorGuion s(siempre(respuesta(200, "Content-Length: 2\r\n", "ok")));
+  Cliente cl(true);
+  cl.web.Get(s.base() + "/f", cl.sink);
+  EXPECT_EQ(cl.avisos, std::vector<int64_t>{2});
+}
+
+TEST(HttpClient, TlsParadoEnElSaludoAgotaElTiempo) {
+  // Accepts TCP, reads the ClientHello, answers nothing.
+  ServidorGuion s([](Conexion& c) { c.esperaCierre(); });
+  Cliente cl(true);
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_NE(falla([&] { cl.web.Head("https://localhost:" + std::to_string(s.puerto()) + "/f"); }),
+            HttpError::Kind::Status);
+  const double t = segundosDesde(t0);
+  EXPECT_GT(t, 4.9);
+  EXPECT_LT(t, 5.6);
+}
+
+// Disconnect from another thread ends whatever the client is waiting for, at once.
+struct CasoCorte {
+  const char* nombre;
+  bool conectaNunca;  // against a full backlog
+  bool enCuerpo;
+};
+
+class Corte : public testing::TestWithParam<CasoCorte> {};
+
+TEST_P(Corte, TerminaEnseguida) {
+  const auto caso = GetParam();
+  ServidorGuion s([caso](Conexion& c) {
+    c.leePeticion();
+    if (caso.enCuerpo) {
+      c.envia(respuesta(200, "Content-Length: 100000000\r\n"));
+      while (c.enviaCuerpo(1 << 16)) {
+      }
+    }
+    c.esperaCierre();
+  });
+  Cliente cl;
+  std::thread corte([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    cl.web.Disconnect();
+  });
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_EQ(falla([&] { cl.web.Get(s.base() + "/f", cl.sink); }), HttpError::Kind::Disconnected);
+  EXPECT_LT(segundosDesde(t0), 1.0);
+  corte.join();
+  // Sticky: a later request fails at once, before any traffic.
+  const int antes = s.conexiones();
+  EXPECT_EQ(falla([&] { cl.web.Head(s.base() + "/f"); }), HttpError::Kind::Disconnected);
+  EXPECT_EQ(s.conexiones(), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Corte,
+                         testing::Values(CasoCorte{"silentHead", false, false}, CasoCorte{"fastBody", false, true}),
+                         [](const auto& p) { return std::string(p.param.nombre); });
