@@ -1,1 +1,361 @@
+// The run controller through a recording main window and a stand-in UI loop, with real
+// workers against the scripted loopback server.
+#include <arpa/inet.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "bucle_ui.h"
+#include "certificados_prueba.h"
+#include "controlador_test.h"
+#include "descarga.h"
+#include "estado_test.h"
+#include "http/http_client.h"
+#include "http/memory_sink.h"
+#include "http/transport.h"
+#include "lectura_en_vivo.h"
+#include "servidor_guion.h"
+#include "textos.h"
+#include "vista_grabadora.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+int hilosVivos() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/task")) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(d);
+  }
+  return n;
+}
+
+// Serves a file of `tam` bytes to every HEAD and GET; GETs after the first `rapidas` of
+// them stall (a byte every 100 ms) when `lentas` is set.
+struct Servidor {
+  int64_t tam;
+  int rapidas = 1000;
+  std::atomic<int> gets{0};
+  ServidorGuion s;
+  explicit Servidor(int64_t t, int r = 1000)
+      : tam(t), rapidas(r), s([this](Conexion& c) {
+          for (;;) {
+            const std::string p = c.leePeticion();
+            if (p.empty()) return;
+            c.envia(respuesta(200, "Content-Length: " + std::to_string(tam) + "\r\n"));
+            if (p.rfind("GET", 0) != 0) continue;
+            if (++gets > rapidas) {
+              while (c.enviaCuerpo(1)) c.espera(100);
+              return;
+            }
+            for (int i = 0; i < 10; ++i) {
+              c.enviaCuerpo(tam / 10);
+              c.espera(5);
+            }
+          }
+        }) {}
+  std::string url() const { return s.base() + "/speed-test/download.bin"; }
+};
+
+struct Banco {
+  EstadoTest estado;
+  BucleUi bucle;
+  VistaGrabadora vista{bucle};
+  LecturaEnVivo lectura{estado, vista};
+  ControladorTest controlador;
+  explicit Banco(OpcionesRed o = {}) : controlador(estado, vista, bucle, lectura, std::move(o)) {}
+  void confirma(const std::string& url, int fila = 3) {
+    estado.urltest = url;
+    estado.servidorconfirmado = fila;
+  }
+  std::vector<std::string> titulos() const {
+    std::vector<std::string> t;
+    for (const auto& m : vista.mensajes) t.push_back(m.titulo);
+    return t;
+  }
+};
+
+const std::string kFin = "Test de velocidad de descarga finalizado";
+const std::string kCancel = "Test de velocidad cancelado";
+const std::string kFallo = "Fallo en servidor de velocidad";
+
+void sinObjetosVivos() {
+  EXPECT_EQ(HttpClient::alive(), 0);
+  EXPECT_EQ(Transport::alive(), 0);
+  EXPECT_EQ(MemorySink::alive(), 0);
+}
+
+}  // namespace
+
+TEST(Controlador, SinServidorSoloAvisa) {
+  Banco b;
+  b.controlador.cxButton2Click();
+  EXPECT_EQ(b.vista.llamadas, std::vector<std::string>{"mensaje(Debe haber un servidor seleccionado)"});
+  EXPECT_EQ(b.vista.mensajes[0].texto, textos::kSinServidor.texto);
+  EXPECT_EQ(b.vista.mensajes[0].icono, IconoMensaje::Aviso);
+  EXPECT_FALSE(b.estado.testencurso);
+  EXPECT_FALSE(b.estado.testcancelado);
+}
+
+TEST(Controlador, TextoDeCierre) {
+  for (auto [pico, texto] : {std::pair<int64_t, std::string>{48213, "48213 Kbps (48 Mbps)"},
+                             {999, "999 Kbps (0 Mbps)"},
+                             {0, "0 Kbps (0 Mbps)"}}) {
+    const Mensaje m = textos::finalizado(pico);
+    EXPECT_EQ(m.texto, "La velocidad máxima del test de velocidad ha sido\rde " + texto);
+    EXPECT_EQ(m.titulo, kFin);
+    EXPECT_EQ(m.icono, IconoMensaje::Informacion);
+  }
+}
+
+// A failed pre-flight: the failure message, no worker, the graph left running.
+struct CasoPreflight {
+  const char* nombre;
+  std::string respuesta;  // empty: a refused connection
+  bool https = false;
+};
+
+class Preflight : public testing::TestWithParam<CasoPreflight> {};
+
+TEST_P(Preflight, FallaSinTrabajadores) {
+  const auto c = GetParam();
+  ServidorGuion s([c](Conexion& cx) {
+    cx.leePeticion();
+    cx.envia(c.respuesta);
+    cx.esperaCierre();
+  });
+  Banco b;
+  std::string url = s.base() + "/f";
+  if (c.respuesta.empty()) {
+    url = "http://127.0.0.1:" + std::to_string(s.puerto()) + "/f";
+    s.para();
+  }
+  if (c.https) url = "https://127.0.0.1:" + std::to_string(s.puerto()) + "/f";
+  b.confirma(url);
+  b.controlador.cxButton2Click();
+  EXPECT_EQ(b.vista.llamadas, (std::vector<std::string>{"graficaLimpia", "graficaEstiloBarras", "graficaActiva",
+                                                          "mensaje(" + kFallo + ")"}));
+  EXPECT_EQ(b.vista.mensajes[0].texto, textos::kFalloServidor.texto);
+  EXPECT_FALSE(b.estado.testencurso);
+  EXPECT_FALSE(b.estado.descarga1);
+  EXPECT_LE(s.peticiones().size(), 1u);
+  if (c.https) {
+    EXPECT_EQ(s.conexiones(), 0) << "https on the plain transport fails before any traffic";
+  }
+  sinObjetosVivos();
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Preflight,
+                         testing::Values(CasoPreflight{"notFound", respuesta(404, "Content-Length: 0\r\n")},
+                                         CasoPreflight{"redirect", respuesta(302, "Location: /g\r\nContent-Length: 0\r\n")},
+                                         CasoPreflight{"refused", ""},
+                                         CasoPreflight{"httpsOnPlain", respuesta(200), true}),
+                         [](const auto& p) { return std::string(p.param.nombre); });
+
+TEST(Controlador, PreflightSinRespuestaAgotaLaConexion) {
+  const int l = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(l, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(l, reinterpret_cast<sockaddr*>(&a), &len);
+  ::listen(l, 0);
+  std::vector<int> relleno;
+  for (int i = 0; i < 3; ++i) {
+    relleno.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+    ::connect(relleno.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  Banco b;
+  b.confirma("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/f");
+  const auto t0 = std::chrono::steady_clock::now();
+  b.controlador.cxButton2Click();
+  const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  EXPECT_GT(t, 4.9);
+  EXPECT_LT(t, 5.6);
+  EXPECT_EQ(b.titulos(), std::vector<std::string>{kFallo});
+  for (int f : relleno) ::close(f);
+  ::close(l);
+}
+
+struct CasoRun {
+  const char* nombre;
+  int modo;
+  int descargas;
+};
+
+class Run : public testing::TestWithParam<CasoRun> {};
+
+TEST_P(Run, CompletoYLimpio) {
+  const auto c = GetParam();
+  const int hilosAntes = hilosVivos();
+  {
+    Servidor srv(2'000'000);
+    Banco b;
+    b.vista.modo = c.modo;
+    b.confirma(srv.url());
+    b.estado.testcancelado = true;  // left over from an earlier cancelled run
+    b.controlador.cxButton2Click();
+
+    EXPECT_EQ(b.titulos(), std::vector<std::string>{kFin});
+    EXPECT_GT(b.estado.vmaxima, 0);
+    EXPECT_EQ(b.vista.mensajes.back().texto, textos::finalizado(b.estado.vmaxima).texto);
+    EXPECT_FALSE(b.estado.testencurso);
+    EXPECT_FALSE(b.estado.testcancelado);
+    EXPECT_EQ(b.estado.vtotal, 0) << "the final readout sees every worker finished";
+    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(b.estado.descarga(i)) << "slot " << i << " released";
+    // Start and end steps, in order.
+    const auto& ll = b.vista.llamadas;
+    const std::vector<std::string> inicio{"graficaLimpia", "graficaEstiloBarras", "graficaActiva", "servidorOff",
+                                          "botonInicio(Cancelar Test de Velocidad,1)", "modoOff"};
+    EXPECT_EQ(std::vector<std::string>(ll.begin(), ll.begin() + 6), inicio);
+    const std::vector<std::string> fin{"graficaInactiva", "servidorOn", "botonInicio(Comenzar Test de Velocidad,0)",
+                                       "modoOn", "mensaje(" + kFin + ")"};
+    EXPECT_EQ(std::vector<std::string>(ll.end() - 5, ll.end()), fin);
+    EXPECT_EQ(b.vista.posicionBarra, 0);
+    EXPECT_EQ(b.vista.textoBarra, "Progreso del test: 0%");
+    EXPECT_EQ(b.vista.lineas[1], "Hilo 1: 0 Kbps");
+    if (c.descargas == 1) {
+      EXPECT_EQ(b.vista.lineas[2], "") << "one-download mode leaves line 2 alone";
+    }
+    // One pre-flight HEAD, then HEAD + GET per worker.
+    EXPECT_EQ(srv.s.peticiones().size(), static_cast<std::size_t>(1 + 2 * c.descargas));
+    EXPECT_EQ(srv.gets, c.descargas);
+  }
+  sinObjetosVivos();
+  EXPECT_EQ(hilosVivos(), hilosAntes) << "no thread left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, Run,
+                         testing::Values(CasoRun{"single", 0, 1}, CasoRun{"five", 1, 5},
+                                         CasoRun{"otherIndexIsSingle", 7, 1}),
+                         [](const auto& p) { return std::string(p.param.nombre); });
+
+TEST(Controlador, CancelaSoloLosQueNoHanTerminado) {
+  // Two GETs finish at once, three stall until the cancel cuts them.
+  Servidor srv(100'000, 2);
+  Banco b;
+  b.confirma(srv.url());
+  std::vector<bool> terminadas(6), cortadas(6);
+  int cancelaciones = 0;
+  // The user's press, as an event of the UI loop: once two workers have finished.
+  std::function<void()> pulsa = [&] {
+    int n = 0;
+    for (int i = 1; i <= 5; ++i) n += b.estado.descarga(i) && b.estado.descarga(i)->testterminado;
+    if (n < 2) {
+      std::this_thread::sleep_for(5ms);
+      return b.bucle.publica(pulsa);
+    }
+    for (int i = 1; i <= 5; ++i) terminadas[i] = b.estado.descarga(i)->testterminado;
+    b.controlador.cxButton2Click();
+  };
+  b.vista.alMensaje = [&](const Mensaje& m) {
+    if (m.titulo != kCancel) return;
+    if (++cancelaciones == 1) {
+      for (int i = 1; i <= 5; ++i) cortadas[i] = b.estado.descarga(i)->desconectada();
+      // A second press while the cancel message is up runs the cancel path again.
+      b.controlador.cxButton2Click();
+    }
+  };
+  b.bucle.publica(pulsa);
+  const auto t0 = std::chrono::steady_clock::now();
+  b.controlador.cxButton2Click();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 3.0);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(cortadas[i], !terminadas[i]) << "worker " << i;
+  EXPECT_EQ(b.titulos(), (std::vector<std::string>{kCancel, kCancel, kFin}));
+  EXPECT_EQ(b.vista.cuenta("graficaInactiva"), 3);
+  EXPECT_TRUE(b.estado.testcancelado);
+  // Cancelled: failed downloads show their idle text.
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(b.vista.lineas[i], "Hilo " + std::to_string(i) + ": 0 Kbps");
+}
+
+TEST(Controlador, PulsacionDuranteElPreflightCancelaAlEmpezar) {
+  Servidor srv(100'000, 0);  // every GET stalls
+  Banco b;
+  b.confirma(srv.url());
+  // Queued before the run: handled when the wait loop begins.
+  b.bucle.publica([&] { b.controlador.cxButton2Click(); });
+  const auto t0 = std::chrono::steady_clock::now();
+  b.controlador.cxButton2Click();
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 2.0);
+  EXPECT_EQ(b.titulos(), (std::vector<std::string>{kCancel, kFin}));
+}
+
+TEST(Controlador, PulsacionTrasElBucleNoHaceNada) {
+  Servidor srv(10'000);
+  Banco b;
+  b.confirma(srv.url());
+  b.vista.alMensaje = [&](const Mensaje& m) {
+    if (m.titulo == kFin) b.controlador.cxButton2Click();  // during the closing message
+  };
+  b.controlador.cxButton2Click();
+  EXPECT_EQ(b.titulos(), std::vector<std::string>{kFin});
+  EXPECT_FALSE(b.estado.testencurso);
+}
+
+TEST(Controlador, ElFinDeUnTrabajadorDespiertaLaUi) {
+  Servidor srv(10'000);
+  Banco b;
+  b.vista.modo = 1;
+  b.confirma(srv.url());
+  b.controlador.cxButton2Click();
+  EXPECT_GE(b.bucle.despertares(), 5);
+}
+
+TEST(Controlador, UnaConfirmacionDuranteElRunNoCambiaLaDescarga) {
+  Servidor srv(200'000, 0);
+  Banco b;
+  b.confirma(srv.url());
+  b.vista.modo = 0;
+  b.bucle.publica([&] {
+    b.estado.urltest = srv.s.base() + "/otro";  // confirmed in the map window meanwhile
+    b.estado.servidorconfirmado = 0;
+    b.controlador.cxButton2Click();
+  });
+  b.controlador.cxButton2Click();
+  for (const auto& p : srv.s.peticiones()) EXPECT_NE(p.find(" /speed-test/download.bin "), std::string::npos);
+}
+
+TEST(Controlador, ElTransporteSigueALaFilaConfirmada) {
+  CertificadosPrueba ca;
+  const auto par = ca.servidor("localhost", {"DNS:localhost"});
+  ServidorGuion seguro(
+      [](Conexion& c) {
+        for (;;) {
+          const std::string p = c.leePeticion();
+          if (p.empty()) return;
+          c.envia(respuesta(200, "Content-Length: 1000\r\n"));
+          if (p.rfind("GET", 0) == 0) c.enviaCuerpo(1000);
+        }
+      },
+      par.certificado, par.clave);
+  Servidor plano(1000);
+  OpcionesRed o;
+  o.caBundle = ca.ca();
+  // Row 0 confirmed: TLS, whatever marker was clicked last.
+  {
+    Banco b(o);
+    b.vista.modo = 0;
+    b.confirma("https://localhost:" + std::to_string(seguro.puerto()) + "/f", 0);
+    b.estado.servidorseleccionado = 5;
+    b.controlador.cxButton2Click();
+    EXPECT_EQ(b.titulos(), std::vector<std::string>{kFin});
+    EXPECT_EQ(seguro.peticiones().size(), 3u);
+  }
+  // Row 0's TLS transport also carries a plain http URL.
+  {
+    Banco b(o);
+    b.vista.modo = 0;
+    b.confirma(plano.url(), 0);
+    b.controlador.cxButton2Click();
+    EXPECT_EQ(b.titulos(), std::vector<std::string>{kFin});
+    EXPECT_EQ(b.vista.lineas[1], "Hilo 1: 0 Kbps");
+  }
+}

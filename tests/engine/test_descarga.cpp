@@ -1,1 +1,324 @@
+// The download worker: its two requests, its figures, the readout hand-over, every way it
+// can end, and the cancel at each moment of its life.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "certificados_prueba.h"
+#include "descarga.h"
+#include "http/http_client.h"
+#include "http/memory_sink.h"
+#include "http/transport.h"
+#include "servidor_guion.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits (at most `limite`) for the worker to report; returns the seconds it took.
+double esperaFin(const Descarga& d, std::chrono::milliseconds limite = 8000ms) {
+  const auto t0 = std::chrono::steady_clock::now();
+  while (!d.testterminado && std::chrono::steady_clock::now() - t0 < limite) std::this_thread::sleep_for(1ms);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void sinObjetosVivos() {
+  EXPECT_EQ(HttpClient::alive(), 0);
+  EXPECT_EQ(Transport::alive(), 0);
+  EXPECT_EQ(MemorySink::alive(), 0);
+}
+
+// HEAD answered with the length, GET with the body in `trozos` writes `pausa` apart.
+ServidorGuion::Guion fichero(int64_t tam, int trozos = 1, int pausaMs = 0, int64_t enviado = -1) {
+  return [=](Conexion& c) {
+    if (c.leePeticion().empty()) return;
+    c.envia(respuesta(200, "Content-Length: " + std::to_string(tam) + "\r\n"));
+    if (c.leePeticion().empty()) return;
+    const int64_t cuerpo = enviado < 0 ? tam : enviado;
+    c.envia(respuesta(200, "Content-Length: " + std::to_string(cuerpo) + "\r\n"));
+    for (int i = 0; i < trozos; ++i) {
+      if (pausaMs) c.espera(pausaMs);
+      c.enviaCuerpo(cuerpo / trozos + (i == trozos - 1 ? cuerpo % trozos : 0));
+    }
+    c.esperaCierre();
+  };
+}
+
+Descarga::Entorno entorno(const std::string& url) {
+  Descarga::Entorno e;
+  e.url = url;
+  return e;
+}
+
+}  // namespace
+
+TEST(Descarga, DosPeticionesConSusAgentesYFinLimpio) {
+  ServidorGuion s(fichero(1000));
+  {
+    Descarga d(entorno(s.base() + "/f"));
+    d.Start();
+    esperaFin(d);
+    ASSERT_TRUE(d.testterminado);
+    EXPECT_FALSE(d.errortest);
+    EXPECT_EQ(d.vmedia, 0) << "a finished worker holds no rate";
+    EXPECT_EQ(d.progreso, 100);
+    EXPECT_EQ(d.tamfichero, 1000);
+    EXPECT_FALSE(d.web) << "the client is released before testterminado";
+    const auto p = s.peticiones();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0].rfind("HEAD /f HTTP/1.1\r\n", 0), 0u);
+    EXPECT_NE(p[0].find("User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"), std::string::npos);
+    EXPECT_EQ(p[1].rfind("GET /f HTTP/1.1\r\n", 0), 0u);
+    EXPECT_NE(p[1].find("User-Agent: Zarvel - SpeedTest\r\n"), std::string::npos);
+  }
+  sinObjetosVivos();
+}
+
+// The readout runs on the 4th, 8th ... notification only.
+class Entrega : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(Entrega, CadaCuartoAviso) {
+  const auto [recepciones, llamadas] = GetParam();
+  ServidorGuion s(fichero(100 * recepciones, recepciones, 40));
+  std::atomic<int> n{0};
+  auto e = entorno(s.base() + "/f");
+  e.muestraDatos = [&] { ++n; };
+  Descarga d(e);
+  d.Start();
+  esperaFin(d);
+  EXPECT_EQ(d.contadordatos, recepciones);
+  EXPECT_EQ(n, llamadas);
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Entrega, testing::Values(std::pair{3, 0}, std::pair{4, 1}, std::pair{8, 2},
+                                                         std::pair{9, 2}));
+
+// Trabajo's maths with a clock the test controls.
+struct CasoTrabajo {
+  int64_t tinicial, ahora, tamfichero, cuenta, anterior;
+  int64_t vmedia, progreso;
+};
+
+class Trabajo : public testing::TestWithParam<CasoTrabajo> {};
+
+TEST_P(Trabajo, TasaYProgreso) {
+  const auto c = GetParam();
+  auto e = entorno("http://unused.invalid/");
+  e.reloj = [&] { return c.ahora; };
+  Descarga d(e);
+  d.buffer = std::make_unique<MemorySink>();
+  d.buffer->seek(77);
+  d.tinicial = c.tinicial;
+  d.tamfichero = c.tamfichero;
+  d.vmedia = c.anterior;
+  d.Trabajo(nullptr, 0, c.cuenta);
+  EXPECT_EQ(d.vmedia, c.vmedia);
+  EXPECT_EQ(d.progreso, c.progreso);
+  EXPECT_EQ(d.tfinal, c.ahora);
+  EXPECT_EQ(d.buffer->position(), 0u) << "each part is written over the previous one";
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Trabajo,
+                         testing::Values(CasoTrabajo{1000, 1004, 1000, 500, 0, 1000, 50},
+                                         CasoTrabajo{0, 1000, 3, 999, 0, 7, 33300},
+                                         CasoTrabajo{0, 1000, 3, 1, 0, 0, 33},
+                                         CasoTrabajo{0, 10, 100, 150, 0, 120, 150},
+                                         // Same tick as the request: the rate is kept, not divided by 0.
+                                         CasoTrabajo{5000, 5000, 100, 50, 321, 321, 50},
+                                         // No size announced, or an empty file: progress stays 0.
+                                         CasoTrabajo{0, 8, -1, 100, 0, 100, 0},
+                                         CasoTrabajo{0, 8, 0, 100, 0, 100, 0}));
+
+TEST(Descarga, CuerpoMasLargoQueElAnunciadoPasaDeCien) {
+  ServidorGuion s(fichero(100, 1, 0, 150));
+  Descarga d(entorno(s.base() + "/f"));
+  d.Start();
+  esperaFin(d);
+  EXPECT_FALSE(d.errortest);
+  EXPECT_EQ(d.progreso, 150);
+}
+
+TEST(Descarga, CuerpoVacioSinAvisos) {
+  ServidorGuion s(fichero(0));
+  Descarga d(entorno(s.base() + "/f"));
+  d.Start();
+  esperaFin(d);
+  EXPECT_FALSE(d.errortest);
+  EXPECT_EQ(d.contadordatos, 0);
+  EXPECT_EQ(d.vmedia, 0);
+  EXPECT_EQ(d.progreso, 0);
+}
+
+// Every failure, of the size request as of the download, ends the same way.
+struct CasoFallo {
+  const char* nombre;
+  std::string head, get;  // empty get: the HEAD fails
+};
+
+class Fallo : public testing::TestWithParam<CasoFallo> {};
+
+TEST_P(Fallo, ErrorYTerminado) {
+  const auto c = GetParam();
+  {
+    ServidorGuion s([c](Conexion& cx) {
+      cx.leePeticion();
+      cx.envia(c.head);
+      if (!c.get.empty() && !cx.leePeticion().empty()) cx.envia(c.get);
+      if (c.get.find("Connection: close") != std::string::npos) return;  // closed before the length
+      cx.esperaCierre();
+    });
+    Descarga d(entorno(s.base() + "/f"));
+    d.Start();
+    esperaFin(d);
+    EXPECT_TRUE(d.testterminado);
+    EXPECT_TRUE(d.errortest);
+    EXPECT_EQ(d.vmedia, 0);
+  }
+  sinObjetosVivos();
+}
+
+const std::string kHeadOk = respuesta(200, "Content-Length: 10\r\n");
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Fallo,
+    testing::Values(CasoFallo{"get301", kHeadOk, respuesta(301, "Location: /g\r\nContent-Length: 0\r\n")},
+                    CasoFallo{"get302", kHeadOk, respuesta(302, "Location: /g\r\nContent-Length: 0\r\n")},
+                    CasoFallo{"get304", kHeadOk, respuesta(304)},
+                    CasoFallo{"get404", kHeadOk, respuesta(404, "Content-Length: 0\r\n")},
+                    CasoFallo{"getShort", kHeadOk, respuesta(200, "Content-Length: 10\r\nConnection: close\r\n", "abc")},
+                    CasoFallo{"head404", respuesta(404, "Content-Length: 0\r\n"), ""},
+                    CasoFallo{"head302", respuesta(302, "Location: /g\r\nContent-Length: 0\r\n"), ""}),
+    [](const auto& p) { return std::string(p.param.nombre); });
+
+TEST(Descarga, ErrorDeLaLecturaAcabaLaDescarga) {
+  ServidorGuion s(fichero(4000, 8, 20));
+  auto e = entorno(s.base() + "/f");
+  e.muestraDatos = [] { throw std::runtime_error("readout failed"); };
+  Descarga d(e);
+  d.Start();
+  esperaFin(d);
+  EXPECT_TRUE(d.errortest);
+  EXPECT_EQ(d.contadordatos, 4) << "the failing readout ended the transfer";
+}
+
+TEST(Descarga, ConexionRechazada) {
+  // A port nobody listens on: bind, read the number, close.
+  const int f = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(f, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(f);
+  Descarga d(entorno("http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/f"));
+  d.Start();
+  EXPECT_LT(esperaFin(d), 1.0);
+  EXPECT_TRUE(d.errortest);
+}
+
+// The cancel, at every moment of a worker's life: it always ends promptly, through its
+// failure path, with every object released once.
+enum class Momento { AntesDeEmpezar, Conectando, PidiendoTamano, Descargando, Terminado };
+
+class Cancelacion : public testing::TestWithParam<Momento> {};
+
+TEST_P(Cancelacion, TerminaEnseguida) {
+  const Momento m = GetParam();
+  {
+    // Connecting: a listener whose backlog is full drops the SYN.
+    const int l = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(l, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    ::getsockname(l, reinterpret_cast<sockaddr*>(&a), &len);
+    ::listen(l, 0);
+    std::vector<int> relleno;
+    for (int i = 0; m == Momento::Conectando && i < 3; ++i) {
+      relleno.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+      ::connect(relleno.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    ServidorGuion s([m](Conexion& c) {
+      c.leePeticion();
+      if (m == Momento::PidiendoTamano) return c.esperaCierre();
+      c.envia(respuesta(200, "Content-Length: 1000000000\r\n"));
+      c.leePeticion();
+      c.envia(respuesta(200, "Content-Length: " + std::string(m == Momento::Terminado ? "5" : "1000000000") +
+                                 "\r\n"));
+      if (m == Momento::Terminado) return (void)c.envia("hello"), c.esperaCierre();
+      while (c.enviaCuerpo(1 << 20, 1 << 16)) c.espera(5);
+    });
+    const std::string url = m == Momento::Conectando
+                                ? "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/f"
+                                : s.base() + "/f";
+    Descarga d(entorno(url));
+    if (m == Momento::AntesDeEmpezar) d.Desconecta();
+    d.Start();
+    if (m == Momento::Terminado) esperaFin(d);
+    if (m != Momento::AntesDeEmpezar && m != Momento::Terminado) std::this_thread::sleep_for(400ms);
+    const auto t0 = std::chrono::steady_clock::now();
+    d.Desconecta();
+    esperaFin(d);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), 0.5);
+    EXPECT_TRUE(d.testterminado);
+    EXPECT_EQ(d.errortest, m != Momento::Terminado);
+    if (m == Momento::AntesDeEmpezar) {
+      EXPECT_EQ(s.conexiones(), 0) << "no traffic after an early cancel";
+    }
+    for (int f : relleno) ::close(f);
+    ::close(l);
+  }
+  sinObjetosVivos();
+}
+
+INSTANTIATE_TEST_SUITE_P(Momentos, Cancelacion,
+                         testing::Values(Momento::AntesDeEmpezar, Momento::Conectando, Momento::PidiendoTamano,
+                                         Momento::Descargando, Momento::Terminado));
+
+TEST(Descarga, TransporteTlsLlevaHttpYHttpsVerificado) {
+  CertificadosPrueba ca;
+  const auto par = ca.servidor("localhost", {"DNS:localhost"});
+  ServidorGuion plano(fichero(1000));
+  ServidorGuion seguro(fichero(1000), par.certificado, par.clave);
+  for (const std::string& url : {plano.base() + "/f", "https://localhost:" + std::to_string(seguro.puerto()) + "/f"}) {
+    auto e = entorno(url);
+    e.tls = true;
+    e.caBundle = ca.ca();
+    Descarga d(e);
+    d.Start();
+    esperaFin(d);
+    EXPECT_FALSE(d.errortest) << url;
+    EXPECT_EQ(d.progreso, 100) << url;
+  }
+  // The plain transport refuses the https URL before any traffic.
+  Descarga d(entorno("https://localhost:" + std::to_string(seguro.puerto()) + "/f"));
+  const int antes = seguro.conexiones();
+  d.Start();
+  esperaFin(d);
+  EXPECT_TRUE(d.errortest);
+  EXPECT_EQ(seguro.conexiones(), antes);
+}
+
+TEST(Descarga, LiberarEsperaAlHilo) {
+  ServidorGuion s(fichero(10));
+  std::atomic<bool> acabado{false};
+  auto e = entorno(s.base() + "/f");
+  // Runs on the worker's thread after testterminado: the release must wait for it.
+  e.alTerminar = [&] {
+    std::this_thread::sleep_for(200ms);
+    acabado = true;
+  };
+  auto d = std::make_unique<Descarga>(e);
+  d->Start();
+  esperaFin(*d);
+  d.reset();
+  EXPECT_TRUE(acabado);
+}
