@@ -17,7 +17,11 @@ constexpr int32_t kTimeoutMs = 5000;
 
 ControladorTest::ControladorTest(EstadoTest& estado, VistaTest& vista, EjecutorUi& ejecutor,
                                  LecturaEnVivo& lectura, OpcionesRed opciones)
-    : estado_(estado), vista_(vista), ejecutor_(ejecutor), lectura_(lectura), opciones_(std::move(opciones)) {}
+    : estado_(estado),
+      vista_(vista),
+      ejecutor_(ejecutor),
+      lectura_(lectura),
+      opciones_(std::move(opciones)) {}
 
 void ControladorTest::cxButton2Click() {
   if (estado_.testencurso) {
@@ -33,7 +37,9 @@ void ControladorTest::cxButton2Click() {
   comienza();
 }
 
-int ControladorTest::numeroDescargas() { return vista_.modoTest() == 1 ? 5 : 1; }
+int ControladorTest::numeroDescargas() {
+  return vista_.modoTest() == 1 ? 5 : 1;
+}
 
 bool ControladorTest::preflight() {
   // Runs on the UI thread and blocks it until the HEAD has ended, at most the time-outs.
@@ -46,7 +52,7 @@ bool ControladorTest::preflight() {
       t->ReadTimeout = kTimeoutMs;
     }
     web.setTransport(estado_.servidorconfirmado == 0 ? static_cast<Transport*>(&iossl)
-                                                      : static_cast<Transport*>(&io));
+                                                     : static_cast<Transport*>(&io));
     web.Head(estado_.urltest);
     return true;
   } catch (const std::exception&) {

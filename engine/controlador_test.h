@@ -15,8 +15,8 @@ class LecturaEnVivo;
 // How the controller reaches the network. The program uses the defaults; tests inject a
 // trust anchor for their own test CA and a controllable clock.
 struct OpcionesRed {
-  std::string caBundle;                // extra CA file to trust instead of the system roots
-  std::function<int64_t()> reloj;      // monotonic milliseconds; empty: the steady clock
+  std::string caBundle;            // extra CA file to trust instead of the system roots
+  std::function<int64_t()> reloj;  // monotonic milliseconds; empty: the steady clock
 };
 
 class ControladorTest {

@@ -17,9 +17,13 @@ Descarga::~Descarga() {
   if (hilo_.joinable()) hilo_.join();
 }
 
-void Descarga::Start() { hilo_ = std::thread([this] { Execute(); }); }
+void Descarga::Start() {
+  hilo_ = std::thread([this] { Execute(); });
+}
 
-int64_t Descarga::ahora() const { return entorno_.reloj ? entorno_.reloj() : ahoraMs(); }
+int64_t Descarga::ahora() const {
+  return entorno_.reloj ? entorno_.reloj() : ahoraMs();
+}
 
 void Descarga::Desconecta() {
   // The flag first: a worker that creates its client after this point sees it under the
@@ -55,7 +59,8 @@ void Descarga::descarga() {
     if (desconectada_) web->Disconnect();
   }
   io = std::make_unique<PlainTransport>();
-  iossl = entorno_.caBundle.empty() ? std::make_unique<TlsTransport>() : std::make_unique<TlsTransport>(entorno_.caBundle);
+  iossl = entorno_.caBundle.empty() ? std::make_unique<TlsTransport>()
+                                    : std::make_unique<TlsTransport>(entorno_.caBundle);
   for (Transport* t : {static_cast<Transport*>(io.get()), static_cast<Transport*>(iossl.get())}) {
     t->RecvBufferSize = entorno_.tambuffer;
     t->ReadTimeout = kTimeoutMs;

@@ -27,13 +27,13 @@ class Descarga {
   // What a worker takes from outside, fixed when it is created: a confirmation made in the
   // map window during a run cannot change what a running worker fetches.
   struct Entorno {
-    std::string url;                        // urltest at creation
-    bool tls = false;                       // the confirmed row is the TLS one
-    int32_t tambuffer = 524288;             // receive size and sink size, bytes
-    std::function<int64_t()> reloj;         // monotonic ms; empty: the steady clock
-    std::function<void()> muestraDatos;     // runs the readout on the UI thread and waits
-    std::function<void()> alTerminar;       // after testterminado: wakes the UI thread
-    std::string caBundle;                   // tests only: their own CA
+    std::string url;                     // urltest at creation
+    bool tls = false;                    // the confirmed row is the TLS one
+    int32_t tambuffer = 524288;          // receive size and sink size, bytes
+    std::function<int64_t()> reloj;      // monotonic ms; empty: the steady clock
+    std::function<void()> muestraDatos;  // runs the readout on the UI thread and waits
+    std::function<void()> alTerminar;    // after testterminado: wakes the UI thread
+    std::string caBundle;                // tests only: their own CA
   };
 
   explicit Descarga(Entorno entorno);
@@ -59,8 +59,8 @@ class Descarga {
   std::unique_ptr<MemorySink> buffer;
 
   // Read by the UI thread while the worker writes them: whole values, no lock.
-  std::atomic<int64_t> vmedia{0};      // kbit/s since the download request was issued
-  std::atomic<int64_t> progreso{0};    // percent of tamfichero
+  std::atomic<int64_t> vmedia{0};    // kbit/s since the download request was issued
+  std::atomic<int64_t> progreso{0};  // percent of tamfichero
   std::atomic<bool> testterminado{false};
   std::atomic<bool> errortest{false};
 

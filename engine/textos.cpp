@@ -21,12 +21,22 @@ Mensaje finalizado(int64_t vmaxima) {
           "Test de velocidad de descarga finalizado", IconoMensaje::Informacion};
 }
 
-std::string progreso(int64_t p) { return "Progreso del test: " + std::to_string(p) + "%"; }
+std::string progreso(int64_t p) {
+  return "Progreso del test: " + std::to_string(p) + "%";
+}
 
-static std::string prefijo(int n) { return "Hilo " + std::to_string(n) + ": "; }
+static std::string prefijo(int n) {
+  return "Hilo " + std::to_string(n) + ": ";
+}
 
-std::string lineaActiva(int n, int64_t vmedia) { return prefijo(n) + std::to_string(vmedia) + " Kbps"; }
-std::string lineaError(int n) { return prefijo(n) + "¡Error!"; }
-std::string lineaReposo(int n) { return prefijo(n) + "0 Kbps"; }
+std::string lineaActiva(int n, int64_t vmedia) {
+  return prefijo(n) + std::to_string(vmedia) + " Kbps";
+}
+std::string lineaError(int n) {
+  return prefijo(n) + "¡Error!";
+}
+std::string lineaReposo(int n) {
+  return prefijo(n) + "0 Kbps";
+}
 
 }  // namespace textos

@@ -28,11 +28,11 @@ class VistaTest {
   virtual void modoHabilitado(bool habilitado) = 0;
 
   // The readout's controls.
-  virtual void gauge(float mbps) = 0;                          // needle, 0 to 1000
-  virtual void display(const std::string& texto) = 0;          // seven-segment, kbit/s
-  virtual void linea(int n, const std::string& texto) = 0;     // "Hilo n" line, n = 1..5
-  virtual void progreso(double posicion) = 0;                  // bar position, 0 to 100
-  virtual void textoProgreso(const std::string& texto) = 0;    // bar text
+  virtual void gauge(float mbps) = 0;                        // needle, 0 to 1000
+  virtual void display(const std::string& texto) = 0;        // seven-segment, kbit/s
+  virtual void linea(int n, const std::string& texto) = 0;   // "Hilo n" line, n = 1..5
+  virtual void progreso(double posicion) = 0;                // bar position, 0 to 100
+  virtual void textoProgreso(const std::string& texto) = 0;  // bar text
 
   // The bar graph VrScope1.
   virtual void graficaLimpia() = 0;

@@ -60,7 +60,8 @@ bool pathMatches(const std::string& cookiePath, const std::string& path) {
 
 }  // namespace
 
-std::string lineaCookie(const std::vector<std::string>& store, const DestinoCookie& destino, int64_t ahoraEpoch) {
+std::string lineaCookie(const std::vector<std::string>& store, const DestinoCookie& destino,
+                        int64_t ahoraEpoch) {
   std::vector<Cookie> matching;
   for (const auto& line : store) {
     Cookie c;

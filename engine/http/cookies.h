@@ -17,4 +17,5 @@ struct DestinoCookie {
 // path, secure, expiry in epoch seconds (0: session), name, value, tab-separated). Returns
 // "name=value; name=value" for the cookies that match the request, longest path first, or
 // an empty string.
-std::string lineaCookie(const std::vector<std::string>& store, const DestinoCookie& destino, int64_t ahoraEpoch);
+std::string lineaCookie(const std::vector<std::string>& store, const DestinoCookie& destino,
+                        int64_t ahoraEpoch);

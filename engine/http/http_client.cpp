@@ -58,8 +58,9 @@ UrlParts parseUrl(const std::string& url) {
     return true;
   };
   std::string port;
-  const bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK && get(CURLUPART_SCHEME, p.scheme) &&
-                  get(CURLUPART_HOST, p.host) && get(CURLUPART_PATH, p.path);
+  const bool ok = curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+                  get(CURLUPART_SCHEME, p.scheme) && get(CURLUPART_HOST, p.host) &&
+                  get(CURLUPART_PATH, p.path);
   get(CURLUPART_PORT, port);  // only present when the URL names one
   std::string query;
   if (ok && get(CURLUPART_QUERY, query)) p.path += "?" + query;
@@ -245,7 +246,9 @@ HttpClient::~HttpClient() {
   --g_alive;
 }
 
-int64_t HttpClient::alive() { return g_alive.load(); }
+int64_t HttpClient::alive() {
+  return g_alive.load();
+}
 
 void HttpClient::Disconnect() {
   impl_->disconnected = true;
@@ -281,8 +284,8 @@ void HttpClient::Get(const std::string& url, MemorySink& sink) {
   contentLength_ = impl_->contentLength();
 }
 
-void HttpClient::Impl::run(const std::string& url, Transport* transport, const std::string& userAgent, bool get,
-                           const std::string& cookie) {
+void HttpClient::Impl::run(const std::string& url, Transport* transport, const std::string& userAgent,
+                           bool get, const std::string& cookie) {
   if (disconnected) throw HttpError(HttpError::Kind::Disconnected, "disconnected");
   if (!transport) throw HttpError(HttpError::Kind::Unsupported, "no transport");
   const UrlParts parts = parseUrl(url);

@@ -140,8 +140,8 @@ TEST_P(Preflight, FallaSinTrabajadores) {
   if (c.https) url = "https://127.0.0.1:" + std::to_string(s.puerto()) + "/f";
   b.confirma(url);
   b.controlador.cxButton2Click();
-  EXPECT_EQ(b.vista.llamadas, (std::vector<std::string>{"graficaLimpia", "graficaEstiloBarras", "graficaActiva",
-                                                          "mensaje(" + kFallo + ")"}));
+  EXPECT_EQ(b.vista.llamadas, (std::vector<std::string>{"graficaLimpia", "graficaEstiloBarras",
+                                                        "graficaActiva", "mensaje(" + kFallo + ")"}));
   EXPECT_EQ(b.vista.mensajes[0].texto, textos::kFalloServidor.texto);
   EXPECT_FALSE(b.estado.testencurso);
   EXPECT_FALSE(b.estado.descarga1);
@@ -152,12 +152,12 @@ TEST_P(Preflight, FallaSinTrabajadores) {
   sinObjetosVivos();
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Preflight,
-                         testing::Values(CasoPreflight{"notFound", respuesta(404, "Content-Length: 0\r\n")},
-                                         CasoPreflight{"redirect", respuesta(302, "Location: /g\r\nContent-Length: 0\r\n")},
-                                         CasoPreflight{"refused", ""},
-                                         CasoPreflight{"httpsOnPlain", respuesta(200), true}),
-                         [](const auto& p) { return std::string(p.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Preflight,
+    testing::Values(CasoPreflight{"notFound", respuesta(404, "Content-Length: 0\r\n")},
+                    CasoPreflight{"redirect", respuesta(302, "Location: /g\r\nContent-Length: 0\r\n")},
+                    CasoPreflight{"refused", ""}, CasoPreflight{"httpsOnPlain", respuesta(200), true}),
+    [](const auto& p) { return std::string(p.param.nombre); });
 
 TEST(Controlador, PreflightSinRespuestaAgotaLaConexion) {
   const int l = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -195,6 +195,7 @@ class Run : public testing::TestWithParam<CasoRun> {};
 
 TEST_P(Run, CompletoYLimpio) {
   const auto c = GetParam();
+  std::thread([] {}).join();  // sanitizer runtimes start a helper thread with the first thread
   const int hilosAntes = hilosVivos();
   {
     Servidor srv(2'000'000);
@@ -213,11 +214,16 @@ TEST_P(Run, CompletoYLimpio) {
     for (int i = 1; i <= 5; ++i) EXPECT_FALSE(b.estado.descarga(i)) << "slot " << i << " released";
     // Start and end steps, in order.
     const auto& ll = b.vista.llamadas;
-    const std::vector<std::string> inicio{"graficaLimpia", "graficaEstiloBarras", "graficaActiva", "servidorOff",
-                                          "botonInicio(Cancelar Test de Velocidad,1)", "modoOff"};
+    const std::vector<std::string> inicio{"graficaLimpia",
+                                          "graficaEstiloBarras",
+                                          "graficaActiva",
+                                          "servidorOff",
+                                          "botonInicio(Cancelar Test de Velocidad,1)",
+                                          "modoOff"};
     EXPECT_EQ(std::vector<std::string>(ll.begin(), ll.begin() + 6), inicio);
-    const std::vector<std::string> fin{"graficaInactiva", "servidorOn", "botonInicio(Comenzar Test de Velocidad,0)",
-                                       "modoOn", "mensaje(" + kFin + ")"};
+    const std::vector<std::string> fin{"graficaInactiva", "servidorOn",
+                                       "botonInicio(Comenzar Test de Velocidad,0)", "modoOn",
+                                       "mensaje(" + kFin + ")"};
     EXPECT_EQ(std::vector<std::string>(ll.end() - 5, ll.end()), fin);
     EXPECT_EQ(b.vista.posicionBarra, 0);
     EXPECT_EQ(b.vista.textoBarra, "Progreso del test: 0%");

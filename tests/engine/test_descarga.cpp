@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "certificados_prueba.h"
@@ -96,8 +97,8 @@ TEST_P(Entrega, CadaCuartoAviso) {
   EXPECT_EQ(n, llamadas);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Entrega, testing::Values(std::pair{3, 0}, std::pair{4, 1}, std::pair{8, 2},
-                                                         std::pair{9, 2}));
+INSTANTIATE_TEST_SUITE_P(Casos, Entrega,
+                         testing::Values(std::pair{3, 0}, std::pair{4, 1}, std::pair{8, 2}, std::pair{9, 2}));
 
 // Trabajo's maths with a clock the test controls.
 struct CasoTrabajo {
@@ -191,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoFallo{"get302", kHeadOk, respuesta(302, "Location: /g\r\nContent-Length: 0\r\n")},
                     CasoFallo{"get304", kHeadOk, respuesta(304)},
                     CasoFallo{"get404", kHeadOk, respuesta(404, "Content-Length: 0\r\n")},
-                    CasoFallo{"getShort", kHeadOk, respuesta(200, "Content-Length: 10\r\nConnection: close\r\n", "abc")},
+                    CasoFallo{"getShort", kHeadOk,
+                              respuesta(200, "Content-Length: 10\r\nConnection: close\r\n", "abc")},
                     CasoFallo{"head404", respuesta(404, "Content-Length: 0\r\n"), ""},
                     CasoFallo{"head302", respuesta(302, "Location: /g\r\nContent-Length: 0\r\n"), ""}),
     [](const auto& p) { return std::string(p.param.nombre); });
@@ -251,8 +253,8 @@ TEST_P(Cancelacion, TerminaEnseguida) {
       if (m == Momento::PidiendoTamano) return c.esperaCierre();
       c.envia(respuesta(200, "Content-Length: 1000000000\r\n"));
       c.leePeticion();
-      c.envia(respuesta(200, "Content-Length: " + std::string(m == Momento::Terminado ? "5" : "1000000000") +
-                                 "\r\n"));
+      c.envia(respuesta(
+          200, "Content-Length: " + std::string(m == Momento::Terminado ? "5" : "1000000000") + "\r\n"));
       if (m == Momento::Terminado) return (void)c.envia("hello"), c.esperaCierre();
       while (c.enviaCuerpo(1 << 20, 1 << 16)) c.espera(5);
     });
@@ -280,15 +282,16 @@ TEST_P(Cancelacion, TerminaEnseguida) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Momentos, Cancelacion,
-                         testing::Values(Momento::AntesDeEmpezar, Momento::Conectando, Momento::PidiendoTamano,
-                                         Momento::Descargando, Momento::Terminado));
+                         testing::Values(Momento::AntesDeEmpezar, Momento::Conectando,
+                                         Momento::PidiendoTamano, Momento::Descargando, Momento::Terminado));
 
 TEST(Descarga, TransporteTlsLlevaHttpYHttpsVerificado) {
   CertificadosPrueba ca;
   const auto par = ca.servidor("localhost", {"DNS:localhost"});
   ServidorGuion plano(fichero(1000));
   ServidorGuion seguro(fichero(1000), par.certificado, par.clave);
-  for (const std::string& url : {plano.base() + "/f", "https://localhost:" + std::to_string(seguro.puerto()) + "/f"}) {
+  for (const std::string& url :
+       {plano.base() + "/f", "https://localhost:" + std::to_string(seguro.puerto()) + "/f"}) {
     auto e = entorno(url);
     e.tls = true;
     e.caBundle = ca.ca();
@@ -321,4 +324,29 @@ TEST(Descarga, LiberarEsperaAlHilo) {
   esperaFin(*d);
   d.reset();
   EXPECT_TRUE(acabado);
+}
+
+TEST(Descarga, CancelacionEnInstantesAleatorios) {
+  // The cancel races the worker at random instants: before its client exists, in the
+  // connect, in either request, while it releases its objects. It must always end.
+  ServidorGuion s([](Conexion& c) {
+    for (;;) {
+      const std::string p = c.leePeticion();
+      if (p.empty()) return;
+      c.envia(respuesta(200, "Content-Length: 300000\r\n"));
+      if (p.rfind("GET", 0) == 0 && !c.enviaCuerpo(300000, 30000)) return;
+    }
+  });
+  std::mt19937 azar(12345);
+  for (int i = 0; i < 300; ++i) {
+    {
+      Descarga d(entorno(s.base() + "/f"));
+      d.Start();
+      std::this_thread::sleep_for(std::chrono::microseconds(azar() % 3000));
+      d.Desconecta();
+      ASSERT_LT(esperaFin(d), 1.0) << "iteration " << i;
+    }
+    ASSERT_EQ(HttpClient::alive(), 0);
+  }
+  sinObjetosVivos();
 }

@@ -97,7 +97,8 @@ TEST(HttpClient, HostIpv6EntreCorchetes) {
   Cliente cl;
   cl.web.Head(s.base() + "/f");
   ASSERT_EQ(s.peticiones().size(), 1u);
-  EXPECT_NE(s.peticiones()[0].find("\r\nHost: [::1]:" + std::to_string(s.puerto()) + "\r\n"), std::string::npos);
+  EXPECT_NE(s.peticiones()[0].find("\r\nHost: [::1]:" + std::to_string(s.puerto()) + "\r\n"),
+            std::string::npos);
 }
 
 TEST(HttpClient, ConnectionCloseAbreOtraConexion) {
@@ -135,18 +136,18 @@ TEST_P(Estados, SoloDosXXEsExito) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Estados,
-    testing::Values(
-        CasoEstado{"ok", respuesta(200, "Content-Length: 2\r\n", "ok"), true},
-        CasoEstado{"nocontent", respuesta(204), true},
-        CasoEstado{"continue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n" +
+    testing::Values(CasoEstado{"ok", respuesta(200, "Content-Length: 2\r\n", "ok"), true},
+                    CasoEstado{"nocontent", respuesta(204), true},
+                    CasoEstado{"continue",
+                               "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\n" +
                                    respuesta(200, "Content-Length: 2\r\n", "ok"),
-                   true},
-        CasoEstado{"moved", respuesta(301, "Location: /g\r\nContent-Length: 0\r\n"), false},
-        CasoEstado{"found", respuesta(302, "Location: /g\r\nContent-Length: 0\r\n"), false},
-        CasoEstado{"notmodified", respuesta(304), false},
-        CasoEstado{"notfound", respuesta(404, "Content-Length: 2\r\n", "no"), false},
-        CasoEstado{"servererror", respuesta(503, "Content-Length: 0\r\n"), false},
-        CasoEstado{"switching", "HTTP/1.1 101 Switching Protocols\r\n\r\n", false}),
+                               true},
+                    CasoEstado{"moved", respuesta(301, "Location: /g\r\nContent-Length: 0\r\n"), false},
+                    CasoEstado{"found", respuesta(302, "Location: /g\r\nContent-Length: 0\r\n"), false},
+                    CasoEstado{"notmodified", respuesta(304), false},
+                    CasoEstado{"notfound", respuesta(404, "Content-Length: 2\r\n", "no"), false},
+                    CasoEstado{"servererror", respuesta(503, "Content-Length: 0\r\n"), false},
+                    CasoEstado{"switching", "HTTP/1.1 101 Switching Protocols\r\n\r\n", false}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 // -2: the answer is refused as malformed (a length that is not a number could hide where
@@ -170,17 +171,17 @@ TEST_P(Longitudes, ContentLengthDecimalOMenosUno) {
   EXPECT_EQ(cl.web.ContentLength(), GetParam().esperado);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Longitudes,
-                         testing::Values(CasoLongitud{"absent", "", -1},
-                                         CasoLongitud{"zero", "Content-Length: 0\r\n", 0},
-                                         CasoLongitud{"big", "Content-Length: 104857600\r\n", 104857600},
-                                         CasoLongitud{"spaces", "content-length:    42  \r\n", 42},
-                                         CasoLongitud{"text", "Content-Length: lots\r\n", -2},
-                                         CasoLongitud{"negative", "Content-Length: -5\r\n", -2},
-                                         CasoLongitud{"conflicting", "Content-Length: 7\r\nContent-Length: 8\r\n", -2},
-                                         CasoLongitud{"beyond63bits", "Content-Length: 99999999999999999999\r\n", -1},
-                                         CasoLongitud{"twiceSame", "Content-Length: 7\r\nContent-Length: 7\r\n", 7}),
-                         [](const auto& p) { return std::string(p.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Longitudes,
+    testing::Values(CasoLongitud{"absent", "", -1}, CasoLongitud{"zero", "Content-Length: 0\r\n", 0},
+                    CasoLongitud{"big", "Content-Length: 104857600\r\n", 104857600},
+                    CasoLongitud{"spaces", "content-length:    42  \r\n", 42},
+                    CasoLongitud{"text", "Content-Length: lots\r\n", -2},
+                    CasoLongitud{"negative", "Content-Length: -5\r\n", -2},
+                    CasoLongitud{"conflicting", "Content-Length: 7\r\nContent-Length: 8\r\n", -2},
+                    CasoLongitud{"beyond63bits", "Content-Length: 99999999999999999999\r\n", -1},
+                    CasoLongitud{"twiceSame", "Content-Length: 7\r\nContent-Length: 7\r\n", 7}),
+    [](const auto& p) { return std::string(p.param.nombre); });
 
 TEST(HttpClient, UnAvisoPorRecepcionConCuentaAcumulada) {
   // The head and 10 body bytes in one write, then three separate writes.
@@ -415,5 +416,6 @@ TEST_P(Corte, TerminaEnseguida) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Corte,
-                         testing::Values(CasoCorte{"silentHead", false, false}, CasoCorte{"fastBody", false, true}),
+                         testing::Values(CasoCorte{"silentHead", false, false},
+                                         CasoCorte{"fastBody", false, true}),
                          [](const auto& p) { return std::string(p.param.nombre); });

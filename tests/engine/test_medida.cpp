@@ -15,11 +15,11 @@ TEST_P(Tasa, EsBitsPorMilisegundoTruncado) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Tasa,
-                         testing::Values(CasoTasa{500, 4, 0, 1000},      // 4000 bits in 4 ms
-                                         CasoTasa{999, 1000, 0, 7},      // 7992 div 1000
-                                         CasoTasa{1, 1000, 0, 0},        // truncates toward zero
-                                         CasoTasa{100, 0, 123, 123},     // no time passed: keep the last rate
-                                         CasoTasa{100, -5, 77, 77},      // a clock going back never gives < 0
+                         testing::Values(CasoTasa{500, 4, 0, 1000},   // 4000 bits in 4 ms
+                                         CasoTasa{999, 1000, 0, 7},   // 7992 div 1000
+                                         CasoTasa{1, 1000, 0, 0},     // truncates toward zero
+                                         CasoTasa{100, 0, 123, 123},  // no time passed: keep the last rate
+                                         CasoTasa{100, -5, 77, 77},   // a clock going back never gives < 0
                                          CasoTasa{int64_t{1} << 40, 1000, 0, (int64_t{1} << 43) / 1000}));
 
 struct CasoProgreso {

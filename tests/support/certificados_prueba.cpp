@@ -37,7 +37,8 @@ X509* nuevoCertificado(EVP_PKEY* clave, const std::string& cn, long desde, long 
   X509_gmtime_adj(X509_getm_notAfter(c), hasta);
   X509_set_pubkey(c, clave);
   X509_NAME* n = X509_get_subject_name(c);
-  X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
+  X509_NAME_add_entry_by_txt(n, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()), -1,
+                             -1, 0);
   return c;
 }
 
@@ -80,14 +81,15 @@ CertificadosPrueba::~CertificadosPrueba() {
   std::filesystem::remove_all(dir_, ec);
 }
 
-CertificadosPrueba::Par CertificadosPrueba::servidor(const std::string& nombre, const std::vector<std::string>& san,
-                                                     int dias, bool autofirmado) {
+CertificadosPrueba::Par CertificadosPrueba::servidor(const std::string& nombre,
+                                                     const std::vector<std::string>& san, int dias,
+                                                     bool autofirmado) {
   static long serie = 100;
   EVP_PKEY* k = nuevaClave();
   const long desde = dias < 0 ? 86400L * (dias - 30) : -3600;
   const long hasta = dias < 0 ? 86400L * dias : 86400L * dias;
-  X509* c = nuevoCertificado(k, san.empty() ? nombre : san.front().substr(san.front().find(':') + 1), desde, hasta,
-                             ++serie);
+  X509* c = nuevoCertificado(k, san.empty() ? nombre : san.front().substr(san.front().find(':') + 1), desde,
+                             hasta, ++serie);
   X509* ca = static_cast<X509*>(caCert_);
   X509* emisor = autofirmado ? c : ca;
   X509_set_issuer_name(c, X509_get_subject_name(emisor));

@@ -49,8 +49,9 @@ bool Conexion::envia(const std::string& bytes) {
   std::size_t hecho = 0;
   while (hecho < bytes.size()) {
     if (parando_) return false;
-    const int n = ssl_ ? SSL_write(ssl_, bytes.data() + hecho, static_cast<int>(bytes.size() - hecho))
-                       : static_cast<int>(::send(fd_, bytes.data() + hecho, bytes.size() - hecho, MSG_NOSIGNAL));
+    const int n =
+        ssl_ ? SSL_write(ssl_, bytes.data() + hecho, static_cast<int>(bytes.size() - hecho))
+             : static_cast<int>(::send(fd_, bytes.data() + hecho, bytes.size() - hecho, MSG_NOSIGNAL));
     if (n <= 0) return false;
     hecho += static_cast<std::size_t>(n);
   }

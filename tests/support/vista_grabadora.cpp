@@ -3,13 +3,27 @@
 void VistaGrabadora::botonInicio(const std::string& caption, int imagen) {
   llamadas.push_back("botonInicio(" + caption + "," + std::to_string(imagen) + ")");
 }
-void VistaGrabadora::servidorHabilitado(bool h) { llamadas.push_back(h ? "servidorOn" : "servidorOff"); }
-void VistaGrabadora::modoHabilitado(bool h) { llamadas.push_back(h ? "modoOn" : "modoOff"); }
-void VistaGrabadora::gauge(float mbps) { valorGauge = mbps; }
-void VistaGrabadora::display(const std::string& texto) { textoDisplay = texto; }
-void VistaGrabadora::linea(int n, const std::string& texto) { lineas[n] = texto; }
-void VistaGrabadora::progreso(double posicion) { posicionBarra = posicion; }
-void VistaGrabadora::textoProgreso(const std::string& texto) { textoBarra = texto; }
+void VistaGrabadora::servidorHabilitado(bool h) {
+  llamadas.push_back(h ? "servidorOn" : "servidorOff");
+}
+void VistaGrabadora::modoHabilitado(bool h) {
+  llamadas.push_back(h ? "modoOn" : "modoOff");
+}
+void VistaGrabadora::gauge(float mbps) {
+  valorGauge = mbps;
+}
+void VistaGrabadora::display(const std::string& texto) {
+  textoDisplay = texto;
+}
+void VistaGrabadora::linea(int n, const std::string& texto) {
+  lineas[n] = texto;
+}
+void VistaGrabadora::progreso(double posicion) {
+  posicionBarra = posicion;
+}
+void VistaGrabadora::textoProgreso(const std::string& texto) {
+  textoBarra = texto;
+}
 
 void VistaGrabadora::mensaje(const Mensaje& m) {
   llamadas.push_back("mensaje(" + m.titulo + ")");

@@ -14,7 +14,7 @@ class VistaGrabadora : public VistaTest {
   explicit VistaGrabadora(BucleUi& bucle) : bucle_(bucle) {}
 
   int modo = 1;
-  std::vector<std::string> llamadas;   // every call, in order, e.g. "botonInicio(Cancelar...,1)"
+  std::vector<std::string> llamadas;  // every call, in order, e.g. "botonInicio(Cancelar...,1)"
   std::vector<Mensaje> mensajes;
   std::string lineas[6];
   std::string textoDisplay, textoBarra;
