@@ -2,7 +2,8 @@
 // Where a point lands on the map view, in the map's own pixels: the standard Web Mercator
 // of both map toolkits (256-pixel tiles, 2^zoom tiles around the world). For a marker
 // this is the tip of its pin (anchor at the bottom centre of the 25 x 41 pin). Leaflet
-// rounds the map's pixel origin, so a drawn marker may be up to half a pixel off.
+// rounds the map's pixel origin and each marker's position, so a drawn marker may be up to
+// a pixel off.
 
 #include <QPointF>
 #include <QSizeF>

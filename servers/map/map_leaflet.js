@@ -6,7 +6,8 @@
 // of a marker at (lat, lon) is at container pixel
 //   x = W/2 + (lon - lon0) * 256 * 2^z / 360
 //   y = H/2 + (mercY(lat0) - mercY(lat)) * 256 * 2^z / (2 * PI),   mercY(l) = ln(tan(PI/4 + l*PI/360))
-// up to half a pixel (Leaflet rounds the map's pixel origin). The pin is 25 x 41 with its
+// to within a pixel (Leaflet rounds the map's pixel origin and each marker's position).
+// The pin is 25 x 41 with its
 // anchor at the bottom centre, so its clickable box spans x +- 12.5 and y - 41 .. y;
 // its head is at about y - 28.
 class LeafletEngine {
@@ -46,6 +47,14 @@ class LeafletEngine {
     // Bottom left is open sea (the Atlantic) at the initial view, away from every marker.
     L.control.zoom({position: 'bottomleft', zoomInTitle: 'Acercar', zoomOutTitle: 'Alejar'}).addTo(this.map);
     this.map.setView(config.center, config.zoom, {animate: false});
+    // A map built in a hidden window took a made-up size; when it gets its real one the
+    // initial view is set again, unless the user has already moved the map.
+    let moved = false;
+    this.map.on('dragstart zoomstart', () => { moved = true; });
+    this.map.on('resize', () => {
+      // reset: a small move would be a pan by whole pixels, off by a fraction.
+      if (!moved) this.map.setView(config.center, config.zoom, {reset: true});
+    });
     L.geoJSON(this.countries, {
       interactive: false,
       style: {color: '#a39a8c', weight: 0.8, fillColor: '#f3f0e8', fillOpacity: 1},
