@@ -94,6 +94,10 @@ TForm2::TForm2(EstadoTest& estado, std::unique_ptr<VistaMapa> mapa)
   aseguraTahoma();
   QFont tahoma(QStringLiteral("Tahoma"));
   tahoma.setPixelSize(11);
+  // Crisp and fully hinted, as the desktop this window was laid out for draws Tahoma at
+  // 11 px: smoothed, its strokes come out grey and the bold does not show.
+  tahoma.setHintingPreference(QFont::PreferFullHinting);
+  tahoma.setStyleStrategy(QFont::NoAntialias);
   setFont(tahoma);
 
   cxButton1_ = creaBoton(this, "cxButton1", QRect(8, 463, 465, 53), kRotuloInicial,

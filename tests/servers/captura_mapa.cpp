@@ -2,7 +2,8 @@
 // a look by hand. Once the map is built it prints one line per marker to stdout:
 //   marker <index> <screen x> <screen y> <page x> <page y>
 // the screen position of the pin's tip computed with mapPixel(), and the tip as the page
-// drew it, then "ready". It runs until it is killed.
+// drew it, then "window <x> <y> <width> <height>" (the client area on the screen) and
+// "ready". It runs until it is killed.
 
 #include <QApplication>
 #include <QTimer>
@@ -37,7 +38,9 @@ int main(int argc, char** argv) {
               std::printf("marker %d %.1f %.1f %.1f %.1f\n", i, origen.x() + p.x(), origen.y() + p.y(),
                           dom.value(0).toDouble(), dom.value(1).toDouble());
             }
-            std::printf("ready\n");
+            const QRect cliente(form.mapToGlobal(QPoint(0, 0)), form.size());
+            std::printf("window %d %d %d %d\nready\n", cliente.x(), cliente.y(), cliente.width(),
+                        cliente.height());
             std::fflush(stdout);
           });
     });

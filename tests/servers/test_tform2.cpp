@@ -12,6 +12,8 @@
 #include "boton_cristal.h"
 #include "catalogo.h"
 #include "estado_test.h"
+#include "map_config.h"
+#include "map_request_filter.h"
 #include "tform2.h"
 #include "vista_mapa.h"
 
@@ -58,6 +60,8 @@ class TestTForm2 : public QObject {
   Q_OBJECT
 
  private slots:
+  // A developer's own key in the shell must not reach these tests.
+  void initTestCase() { qunsetenv("ZARVEL_MAPS_API_KEY"); }
   void init() {
     estado = std::make_unique<EstadoTest>();
     auto m = std::make_unique<MapaFalso>();
@@ -79,6 +83,10 @@ class TestTForm2 : public QObject {
   void confirmarSinSeleccionNoCambiaNada();
   void indiceSinFilaConservaElRotulo();
   void disposicionYTextos();
+  void mapaDelCatalogo();
+  void claveDelEntornoUnaSolaVez();
+  void peticionesDelMapa_data();
+  void peticionesDelMapa();
 
  private:
   void acciones(const QString& guion);
@@ -270,6 +278,60 @@ void TestTForm2::disposicionYTextos() {
     QVERIFY(!b.boton->icon().isNull());
     QCOMPARE(b.boton->focusPolicy(), Qt::NoFocus);
   }
+}
+
+void TestTForm2::mapaDelCatalogo() {
+  // The map the window asks for: row 0 in the centre, zoom 4, one marker per row in order.
+  const MapConfig config = configuracionMapa();
+  QCOMPARE(config.centerLat, 40.416729);
+  QCOMPARE(config.centerLon, -3.703339);
+  QCOMPARE(config.zoom, 4);
+  QCOMPARE(config.markers.size(), kNumServidores);
+  for (int i = 0; i < kNumServidores; ++i) {
+    QCOMPARE(config.markers[i].lat, servidores[i].latitud);
+    QCOMPARE(config.markers[i].lon, servidores[i].longitud);
+    QCOMPARE(config.markers[i].title, QStringLiteral("TMarker"));
+    QCOMPARE(config.markers[i].infoHtml, texto(servidores[i].infohtml));
+  }
+  // Row 14's extra digits survive the trip to the page.
+  QVERIFY(mapConfigJson(config).contains("43.37527408169159"));
+}
+
+void TestTForm2::claveDelEntornoUnaSolaVez() {
+  // The key is read once: setting the variable later changes nothing.
+  QCOMPARE(mapsApiKeyFromEnvironment(), QString());
+  qputenv("ZARVEL_MAPS_API_KEY", "AIzaSyD-later-key-000000000000000000000");
+  QCOMPARE(mapsApiKeyFromEnvironment(), QString());
+  qunsetenv("ZARVEL_MAPS_API_KEY");
+
+  MapConfig config = configuracionMapa();
+  config.apiKey = QStringLiteral("AIzaSyD-secret-key-00000000000000000000");
+  QVERIFY(!mapConfigJson(config).contains("secret"));
+}
+
+void TestTForm2::peticionesDelMapa_data() {
+  QTest::addColumn<QString>("url");
+  QTest::addColumn<bool>("sinClave");
+  QTest::addColumn<bool>("conClave");
+
+  QTest::newRow("own page") << "qrc:/mapa/mapa.html" << true << true;
+  QTest::newRow("data url") << "data:image/png;base64,AAAA" << true << true;
+  QTest::newRow("local file") << "file:///etc/passwd" << false << false;
+  QTest::newRow("loopback") << "http://127.0.0.1:9/" << false << false;
+  QTest::newRow("maps api") << "https://maps.googleapis.com/maps/api/js?key=k" << false << true;
+  QTest::newRow("map images") << "https://maps.gstatic.com/mapfiles/a.png" << false << true;
+  QTest::newRow("maps api over http") << "http://maps.googleapis.com/maps/api/js" << false << false;
+  QTest::newRow("look-alike host") << "https://evilgoogleapis.com/x.js" << false << false;
+  QTest::newRow("suffix as subdomain") << "https://googleapis.com.example.org/x.js" << false << false;
+  QTest::newRow("any other site") << "https://example.org/" << false << false;
+}
+
+void TestTForm2::peticionesDelMapa() {
+  QFETCH(QString, url);
+  QFETCH(bool, sinClave);
+  QFETCH(bool, conClave);
+  QCOMPARE(MapRequestFilter::allows(QUrl(url), false), sinClave);
+  QCOMPARE(MapRequestFilter::allows(QUrl(url), true), conClave);
 }
 
 QTEST_MAIN(TestTForm2)
