@@ -250,6 +250,7 @@ void TestMapaReal::enOtraPaginaNadaSeRompe() {
   QSignalSpy vacia(pagina(), &QWebEnginePage::loadFinished);
   pagina()->load(QUrl(QStringLiteral("about:blank")));
   QVERIFY(vacia.wait(kEsperaMs));
+  QVERIFY(!mapa->mapBuilt());
   form->GMMap1AfterPageLoaded(true);
   form->GMMarker1Click(12);
   form->GMMarker1Click(12);
