@@ -221,7 +221,11 @@ void TestMapaReal::ventanaDeInformacionAlPasarElPuntero() {
 }
 
 void TestMapaReal::zoomNoReconstruyeElMapa() {
-  // Marker 7 bounces from the previous case; zooming reports loads with First = false.
+  // Marker 7 bounces from the previous case; zooming reports loads with First = false and
+  // neither redraws the markers nor restarts the bounce, and nor does switching the bounce
+  // on again.
+  const QString animacion = kMarcadores + QStringLiteral("[7].firstElementChild.getAnimations()[0]");
+  js(pagina(), QStringLiteral("window.animacionAntes = ") + animacion);
   const int antes = cargas->size();
   js(pagina(), QStringLiteral("document.querySelector('.leaflet-control-zoom-in').click()"));
   QVERIFY(cargas->size() > antes || cargas->wait(kEsperaMs));
@@ -230,6 +234,11 @@ void TestMapaReal::zoomNoReconstruyeElMapa() {
   for (int i = 1; i < cargas->size(); ++i) QCOMPARE(cargas->at(i).at(0).toBool(), false);
   QCOMPARE(js(pagina(), kMarcadores + QStringLiteral(".length")).toInt(), kNumServidores);
   QCOMPARE(botando(), QStringLiteral("7"));
+  mapa->setBounce(7, true);
+  QCOMPARE(js(pagina(), QStringLiteral("window.animacionAntes !== undefined && window.animacionAntes === ") +
+                            animacion + QStringLiteral(" && window.animacionAntes.playState === 'running'"))
+               .toBool(),
+           true);
 }
 
 void TestMapaReal::laPaginaNoSeVa() {
