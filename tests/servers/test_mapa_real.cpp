@@ -93,6 +93,7 @@ class TestMapaReal : public QObject {
   void initTestCase();
   void paginaCargadaUnaVezYMapaConstruido();
   void marcadoresDondeLosPoneLaProyeccion();
+  void clicDelRatonEnLaCabezaDelPin();
   void clicEnMarcadorLlegaAlManejador();
   void ventanaDeInformacionAlPasarElPuntero();
   void zoomNoReconstruyeElMapa();
@@ -182,6 +183,27 @@ void TestMapaReal::marcadoresDondeLosPoneLaProyeccion() {
     QCOMPARE(p[2].toDouble(), 25.0);
     QCOMPARE(p[3].toDouble(), 41.0);
   }
+}
+
+void TestMapaReal::clicDelRatonEnLaCabezaDelPin() {
+  // Real input, not a script event: aimed with the projection at the pin's head, 28 px above
+  // the tip, as an end-to-end test does. Row 14 (Grude) stands alone at the initial view.
+  QSignalSpy clics(mapa, &MapView::markerClicked);
+  const QPointF punta = mapPixel(servidores[14].latitud, servidores[14].longitud, servidores[0].latitud,
+                                 servidores[0].longitud, 4, QSizeF(mapa->size()));
+  QWidget* superficie = mapa->focusProxy();
+  QVERIFY(superficie);
+  const QPoint cabeza = superficie->mapFrom(mapa, QPointF(punta.x(), punta.y() - 28).toPoint());
+  QTest::mouseMove(superficie, cabeza);
+  QTest::mouseClick(superficie, Qt::LeftButton, {}, cabeza);
+  QVERIFY(clics.size() == 1 || clics.wait(kEsperaMs));
+  QCOMPARE(clics.at(0).at(0).toInt(), 14);
+  QCOMPARE(estado.servidorseleccionado, 14);
+  QCOMPARE(botando(), QStringLiteral("14"));
+  // A click beside the pin, on the map, is no marker click.
+  QTest::mouseClick(superficie, Qt::LeftButton, {}, cabeza + QPoint(40, 0));
+  dejaCorrer(500);
+  QCOMPARE(clics.size(), 1);
 }
 
 void TestMapaReal::clicEnMarcadorLlegaAlManejador() {
