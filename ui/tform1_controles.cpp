@@ -102,12 +102,16 @@ void TForm1::creaColumnaDerecha() {
   cxRadioGroup2->setGeometry(336, 218, 353, 98);
   cxRadioGroup2->setAlignment(Qt::AlignHCenter);
   cxRadioGroup2->setStyleSheet(kEstiloGrupo);
+  // Set, not inherited: a style sheet on the box cuts the inheritance of the window's font.
+  cxRadioGroup2->setFont(fuenteTahoma());
   cxRadioGroup2Item0 =
       new QRadioButton(QString::fromUtf8("Test de velocidad de una única descarga"), cxRadioGroup2);
   cxRadioGroup2Item0->setGeometry(12, 34, 335, 20);
   cxRadioGroup2Item1 = new QRadioButton(
       QString::fromUtf8("Test de velocidad multidescarga (5 descargas simultáneas)"), cxRadioGroup2);
   cxRadioGroup2Item1->setGeometry(12, 62, 335, 20);
+  cxRadioGroup2Item0->setFont(fuenteTahoma());
+  cxRadioGroup2Item1->setFont(fuenteTahoma());
   cxRadioGroup2Items = new QButtonGroup(this);
   cxRadioGroup2Items->addButton(cxRadioGroup2Item0, 0);
   cxRadioGroup2Items->addButton(cxRadioGroup2Item1, 1);
@@ -136,6 +140,7 @@ void TForm1::creaGrupoHilos() {
   cxGroupBox1->setGeometry(336, 370, 353, 136);
   cxGroupBox1->setAlignment(Qt::AlignHCenter);
   cxGroupBox1->setStyleSheet(kEstiloGrupo);
+  cxGroupBox1->setFont(fuenteTahoma());
 
   const QPixmap velocimetro = arte(QStringLiteral("velocimetro_pequeno"));
   const QPoint imagenes[] = {{3, 24}, {171, 23}, {3, 57}, {171, 57}, {3, 89}};

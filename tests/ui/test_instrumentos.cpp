@@ -109,7 +109,7 @@ void TestInstrumentos::graficaPintaLaMuestraNuevaALaDerecha() {
   valor = 500;
   g.tick();
   const QImage img = g.grab().toImage();
-  const int yMedio = 121 - 500 * 121 / 1000;
+  const int yMedio = 121 - 500 * 120 / 1000;
   const auto rojo = [&](int x, int y) {
     const QColor c = img.pixelColor(x, y);
     return c.red() > 180 && c.green() < 80 && c.blue() < 80;

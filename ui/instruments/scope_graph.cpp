@@ -52,9 +52,10 @@ void ScopeGraph::tick() {
 }
 
 double ScopeGraph::yFor(int32_t v) const {
-  // The range fills the height, the minimum on the bottom row.
+  // The range fills the height, the minimum on the bottom row and the maximum one row
+  // below the top, so that the 2-pixel pen stays whole at both ends.
   const double span = maximum_ - minimum_;
-  return (height() - 1) - (v - minimum_) * (height() - 1) / span;
+  return (height() - 1) - (v - minimum_) * (height() - 2) / span;
 }
 
 void ScopeGraph::paintEvent(QPaintEvent*) {

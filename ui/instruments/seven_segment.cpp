@@ -12,7 +12,7 @@ constexpr int kInset = 5;
 
 SevenSegmentDisplay::SevenSegmentDisplay(QWidget* parent) : QWidget(parent), lcd_(new QLCDNumber(this)) {
   lcd_->setDigitCount(kDigits);
-  lcd_->setSegmentStyle(QLCDNumber::Filled);
+  lcd_->setSegmentStyle(QLCDNumber::Flat);
   lcd_->setFrameShape(QFrame::NoFrame);
   QPalette pal = lcd_->palette();
   pal.setColor(QPalette::WindowText, QColor(0x5c, 0xf0, 0x7a));
