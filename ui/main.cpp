@@ -18,14 +18,17 @@
 
 namespace {
 
-// What the map's browser engine needs before the application object exists.
-void preparaEntorno() {
+// What the map's browser engine needs before the application object exists. Returns the
+// runtime folder made here, if any, for removal at the end.
+QString preparaEntorno() {
   // Its sandbox refuses to start as root.
   if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
-  if (!std::getenv("XDG_RUNTIME_DIR")) {
-    char plantilla[] = "/tmp/zarvel-runtime-XXXXXX";  // mkdtemp makes it 0700
-    if (const char* carpeta = ::mkdtemp(plantilla)) ::setenv("XDG_RUNTIME_DIR", carpeta, 1);
-  }
+  if (std::getenv("XDG_RUNTIME_DIR")) return {};
+  char plantilla[] = "/tmp/zarvel-runtime-XXXXXX";  // mkdtemp makes it 0700
+  const char* carpeta = ::mkdtemp(plantilla);
+  if (!carpeta) return {};
+  ::setenv("XDG_RUNTIME_DIR", carpeta, 1);
+  return QString::fromLocal8Bit(carpeta);
 }
 
 }  // namespace
@@ -35,7 +38,7 @@ int main(int argc, char** argv) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   // A peer that closes mid-transfer must not kill the program.
   std::signal(SIGPIPE, SIG_IGN);
-  preparaEntorno();
+  const QString carpetaTemporal = preparaEntorno();
 
   EstadoTest estado;
   QApplication app(argc, argv);
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
 
   form1.show();
   const int r = app.exec();
+  if (!carpetaTemporal.isEmpty()) QDir(carpetaTemporal).removeRecursively();
   curl_global_cleanup();
   return r;
 }

@@ -55,7 +55,7 @@ TForm1::TForm1(EstadoTest& estado, EjecutorUi& ejecutor, OpcionesRed opciones)
 
   if (const QScreen* pantalla = screen()) {
     const QRect libre = pantalla->availableGeometry();
-    move(libre.center() - QPoint(width() / 2, height() / 2));
+    move(libre.x() + (libre.width() - width()) / 2, libre.y() + (libre.height() - height()) / 2);
   }
 }
 

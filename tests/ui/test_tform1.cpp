@@ -1,6 +1,7 @@
 // The main window as laid out, its Ctrl+I toggle, focus after a mode change or a link click,
 // the server button's caption and the map window's showing.
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -254,7 +255,7 @@ void TestTForm1::mensajeNoBloqueaLaVentana() {
   b.form.show();
   QMessageBox* vista = nullptr;
   bool ventanaLibre = false;
-  QString texto, titulo;
+  QString texto, titulo, copiado;
   QMessageBox::Icon icono{};
   QTimer sondeo;
   QObject::connect(&sondeo, &QTimer::timeout, [&] {
@@ -270,6 +271,10 @@ void TestTForm1::mensajeNoBloqueaLaVentana() {
                      (caja->textInteractionFlags() & Qt::TextSelectableByMouse);
       // The main window still takes input while the box is up.
       QTest::keyClick(b.form.dxGaugeControl1, Qt::Key_I, Qt::ControlModifier);
+      // Ctrl+C copies the message.
+      QGuiApplication::clipboard()->clear();
+      QTest::keyClick(caja, Qt::Key_C, Qt::ControlModifier);
+      copiado = QGuiApplication::clipboard()->text();
       caja->button(QMessageBox::Ok)->click();
     }
   });
@@ -280,6 +285,7 @@ void TestTForm1::mensajeNoBloqueaLaVentana() {
   QCOMPARE(titulo, QString::fromUtf8("Título"));
   QCOMPARE(icono, QMessageBox::Warning);
   QVERIFY(ventanaLibre);
+  QVERIFY2(copiado.contains(QString::fromUtf8("Primera línea")), qPrintable(copiado));
   QCOMPARE(b.form.width(), 709);
 }
 

@@ -8,9 +8,12 @@ out=${2:-.}
 source "$(dirname "$0")/x_virtual.sh"
 
 app=
+# The program's runtime folder, made here so that nothing is left behind when it is killed.
+export XDG_RUNTIME_DIR=$(mktemp -d)
 cleanup() {
   if [ -n "$app" ]; then kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true; fi
   x_virtual_stop
+  rm -rf "$XDG_RUNTIME_DIR"
 }
 trap cleanup EXIT
 x_virtual_start
@@ -34,6 +37,9 @@ espera_ancho() {
 }
 
 espera_ancho 332 "narrow at start"
+# Centred on the 1280 x 1024 screen (no window manager: no frame).
+eval "$(xdotool getwindowgeometry --shell "$id")"
+[ "$X,$Y" = "474,207" ] || { echo "FAIL: at $X,$Y, not centred"; exit 1; }
 import -window root "$out/ventana-estrecha.png"
 xdotool key --clearmodifiers ctrl+i
 espera_ancho 709 "ctrl+i widens"

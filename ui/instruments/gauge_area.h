@@ -13,6 +13,8 @@ class GaugeArea : public QWidget {
  public:
   explicit GaugeArea(QWidget* parent = nullptr);
 
+  QSize sizeHint() const override { return QSize(321, 385); }
+
   NeedleGauge* circularScale() const { return circular_; }
   SevenSegmentDisplay* digitalScale() const { return digital_; }
 

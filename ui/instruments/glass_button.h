@@ -14,6 +14,8 @@ class GlassButton : public QAbstractButton {
 
   static constexpr int kPicture = 32;
 
+  QSize sizeHint() const override { return QSize(313, 57); }
+
   void setPicture(const QPixmap& picture);
   void setImageList(const QList<QPixmap>& images);
   void setImageIndex(int index);

@@ -16,6 +16,8 @@ class NeedleGauge : public QWidget {
   // Values outside the range stop the needle at its ends.
   void setValue(double value);
   double value() const { return value_; }
+  QSize sizeHint() const override { return QSize(295, 295); }
+
   void setCaption(const QString& caption);
   QString caption() const { return caption_; }
 

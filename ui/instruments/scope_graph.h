@@ -26,6 +26,8 @@ class ScopeGraph : public QWidget {
   static constexpr int kIntervalMs = 10;
   static constexpr int kGridStep = 15;  // pixels between grid lines
 
+  QSize sizeHint() const override { return QSize(308, 122); }
+
   void setNeedData(NeedData callback) { needData_ = std::move(callback); }
   void setRange(int32_t minimum, int32_t maximum);
   void setStyle(Style style);

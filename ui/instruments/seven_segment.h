@@ -14,6 +14,8 @@ class SevenSegmentDisplay : public QWidget {
 
   static constexpr int kDigits = 10;
 
+  QSize sizeHint() const override { return QSize(272, 59); }
+
   void setText(const QString& text);
   QString text() const { return text_; }
   void setCaption(const QString& caption);

@@ -9,6 +9,8 @@ class TextProgressBar : public QWidget {
  public:
   explicit TextProgressBar(QWidget* parent = nullptr);
 
+  QSize sizeHint() const override { return QSize(312, 36); }
+
   // Positions outside 0 to 100 are held at the ends.
   void setPosition(double position);
   double position() const { return position_; }
