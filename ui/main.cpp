@@ -5,8 +5,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <csignal>
 #include <cstdlib>
 
@@ -15,6 +13,7 @@
 #include "estado_test.h"
 #include "fuentes.h"
 #include "tform1.h"
+#include "tform2.h"
 
 namespace {
 
@@ -41,6 +40,8 @@ int main(int argc, char** argv) {
   const QString carpetaTemporal = preparaEntorno();
 
   EstadoTest estado;
+  // The map's browser engine shares its GL contexts with the application's.
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   cargaTahoma();
   QApplication::setFont(fuenteTahoma());
@@ -52,15 +53,9 @@ int main(int argc, char** argv) {
   TForm1 form1(estado, ejecutor);
   QObject::connect(&form1, &TForm1::cerrada, &app, &QApplication::quit);
 
-  // Stand-in for the server map window until the map arrives: created hidden after the main
-  // window, shown by the server button.
-  QWidget mapa;
-  mapa.setWindowTitle(QStringLiteral("Mapa de servidores"));
-  auto* aviso = new QLabel(QString::fromUtf8("Mapa de servidores de test"), &mapa);
-  auto* capas = new QVBoxLayout(&mapa);
-  capas->addWidget(aviso);
-  mapa.resize(400, 300);
-  form1.setVentanaMapa(&mapa);
+  // Created after the main window, hidden; its map page starts loading at once.
+  TForm2 form2(estado);
+  form1.setVentanaMapa(&form2);
 
   form1.show();
   const int r = app.exec();

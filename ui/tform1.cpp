@@ -122,6 +122,20 @@ void TForm1::LinkLabel1LinkClick(QObject*, const QString&) {
   dxGaugeControl1->setFocus();
 }
 
+void TForm1::setVentanaMapa(QWidget* mapa) {
+  if (ventanaMapa_) ventanaMapa_->removeEventFilter(this);
+  ventanaMapa_ = mapa;
+  if (ventanaMapa_) ventanaMapa_->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* e) {
+  // When the map window goes away the main window is the active one again, and its
+  // activation names the newly confirmed server. Without a window manager nobody else
+  // would hand the activation back.
+  if (watched == ventanaMapa_ && e->type() == QEvent::Hide && isVisible()) activateWindow();
+  return QWidget::eventFilter(watched, e);
+}
+
 void TForm1::cxButton1Click(QObject*) {
   // Shown, not raised: a second click while the map is up changes nothing.
   if (ventanaMapa_ && !ventanaMapa_->isVisible()) ventanaMapa_->show();

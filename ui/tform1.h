@@ -41,7 +41,7 @@ class TForm1 : public QWidget, public VistaTest {
   ~TForm1() override;
 
   // The server map window, shown by the server button. The window does not own it.
-  void setVentanaMapa(QWidget* mapa) { ventanaMapa_ = mapa; }
+  void setVentanaMapa(QWidget* mapa);
   // How the link opens an address; the desktop's browser unless a test replaces it.
   void setAbreUrl(std::function<void(const QUrl&)> abre) { abreUrl_ = std::move(abre); }
 
@@ -103,6 +103,7 @@ class TForm1 : public QWidget, public VistaTest {
 
  protected:
   bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
