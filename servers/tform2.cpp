@@ -1,7 +1,6 @@
 #include "tform2.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPainter>
@@ -10,10 +9,11 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
-#include "boton_cristal.h"
 #include "catalogo.h"
 #include "estado_test.h"
+#include "glass_button.h"
 #include "map_view.h"
+#include "tahoma.h"
 
 namespace {
 
@@ -25,38 +25,32 @@ QString texto(std::string_view s) {
   return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// Tahoma is not a system font on Linux; Wine's metric-compatible one is (fonts-wine).
-void aseguraTahoma() {
-  if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) return;
-  for (const char* f : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
-    QFontDatabase::addApplicationFont(QString::fromUtf8(f));
-  }
+QPixmap fotoSvg(const QString& recurso, int lado) {
+  QSvgRenderer svg(recurso);
+  QPixmap pixmap(lado, lado);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  svg.render(&p);
+  return pixmap;
 }
 
 QIcon iconoSvg(const QString& recurso) {
-  QSvgRenderer svg(recurso);
   QIcon icono;
-  for (int lado : {16, 32}) {
-    QPixmap pixmap(lado, lado);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    svg.render(&p);
-    p.end();
-    icono.addPixmap(pixmap);
-  }
+  for (int lado : {16, 32}) icono.addPixmap(fotoSvg(recurso, lado));
   return icono;
 }
 
-BotonCristal* creaBoton(QWidget* padre, const char* nombre, const QRect& sitio, const QString& rotulo,
-                        const QString& foto) {
-  auto* boton = new BotonCristal(padre);
+GlassButton* creaBoton(QWidget* padre, const char* nombre, const QRect& sitio, const QString& rotulo,
+                       const QString& foto) {
+  auto* boton = new GlassButton(padre);
   boton->setObjectName(QString::fromUtf8(nombre));
+  boton->setFace(GlassButton::Face::Pale);
   boton->setGeometry(sitio);
   boton->setText(rotulo);
   QFont negrita = padre->font();
   negrita.setBold(true);
   boton->setFont(negrita);
-  boton->setIcon(iconoSvg(foto));
+  boton->setPicture(fotoSvg(foto, GlassButton::kPicture));
   return boton;
 }
 
@@ -83,7 +77,7 @@ TForm2::TForm2(EstadoTest& estado, std::unique_ptr<VistaMapa> mapa)
       GMMap1_(std::move(mapa)) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(kTitulo);
-  setWindowIcon(iconoSvg(QStringLiteral(":/art/icono_mapa.svg")));
+  setWindowIcon(iconoSvg(QStringLiteral(":/art/mapa/icono_mapa.svg")));
   setFixedSize(877, 524);
   // The map window must not keep the program running once the main window is closed.
   setAttribute(Qt::WA_QuitOnClose, false);
@@ -91,9 +85,8 @@ TForm2::TForm2(EstadoTest& estado, std::unique_ptr<VistaMapa> mapa)
   paleta.setColor(QPalette::Window, Qt::white);
   setPalette(paleta);
   setAutoFillBackground(true);
-  aseguraTahoma();
-  QFont tahoma(QStringLiteral("Tahoma"));
-  tahoma.setPixelSize(11);
+  cargaTahoma();
+  QFont tahoma = fuenteTahoma();
   // Crisp and fully hinted, as the desktop this window was laid out for draws Tahoma at
   // 11 px: smoothed, its strokes come out grey and the bold does not show.
   tahoma.setHintingPreference(QFont::PreferFullHinting);
@@ -101,7 +94,7 @@ TForm2::TForm2(EstadoTest& estado, std::unique_ptr<VistaMapa> mapa)
   setFont(tahoma);
 
   cxButton1_ = creaBoton(this, "cxButton1", QRect(8, 463, 465, 53), kRotuloInicial,
-                         QStringLiteral(":/art/confirmar.svg"));
+                         QStringLiteral(":/art/mapa/confirmar.svg"));
   cxButton1_->setEnabled(false);
 
   Panel1_ = new QFrame(this);
@@ -115,12 +108,12 @@ TForm2::TForm2(EstadoTest& estado, std::unique_ptr<VistaMapa> mapa)
   relleno->addWidget(navegador);
 
   cxButton2_ = creaBoton(this, "cxButton2", QRect(479, 463, 390, 53), kRotuloCancelar,
-                         QStringLiteral(":/art/cancelar.svg"));
+                         QStringLiteral(":/art/mapa/cancelar.svg"));
   setTabOrder(cxButton1_, Panel1_);
   setTabOrder(Panel1_, cxButton2_);
 
-  connect(cxButton1_, &QPushButton::clicked, this, &TForm2::cxButton1Click);
-  connect(cxButton2_, &QPushButton::clicked, this, &TForm2::cxButton2Click);
+  connect(cxButton1_, &QAbstractButton::clicked, this, &TForm2::cxButton1Click);
+  connect(cxButton2_, &QAbstractButton::clicked, this, &TForm2::cxButton2Click);
   GMMap1_->onPageLoaded = [this](bool first) { GMMap1AfterPageLoaded(first); };
   GMMap1_->onMarkerClick = [this](int indice) { GMMarker1Click(indice); };
 

@@ -9,7 +9,7 @@
 
 #include "map_config.h"
 
-class BotonCristal;
+class GlassButton;
 class QFrame;
 struct EstadoTest;
 class VistaMapa;
@@ -32,8 +32,8 @@ class TForm2 : public QWidget {
   void GMMap1AfterPageLoaded(bool first);
 
   VistaMapa* GMMap1() const { return GMMap1_.get(); }
-  BotonCristal* cxButton1() const { return cxButton1_; }
-  BotonCristal* cxButton2() const { return cxButton2_; }
+  GlassButton* cxButton1() const { return cxButton1_; }
+  GlassButton* cxButton2() const { return cxButton2_; }
   QFrame* Panel1() const { return Panel1_; }
   QWidget* wb1() const;
 
@@ -44,8 +44,8 @@ class TForm2 : public QWidget {
   EstadoTest& estado_;
   std::unique_ptr<VistaMapa> GMMap1_;
   QFrame* Panel1_ = nullptr;
-  BotonCristal* cxButton1_ = nullptr;
-  BotonCristal* cxButton2_ = nullptr;
+  GlassButton* cxButton1_ = nullptr;
+  GlassButton* cxButton2_ = nullptr;
 };
 
 // The map of the server catalogue: centred on row 0, zoom 4, one marker per row in index

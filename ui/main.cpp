@@ -11,7 +11,7 @@
 #include "arte.h"
 #include "ejecutor_qt.h"
 #include "estado_test.h"
-#include "fuentes.h"
+#include "instruments/tahoma.h"
 #include "tform1.h"
 #include "tform2.h"
 

@@ -5,13 +5,13 @@
 #include <QRadioButton>
 
 #include "arte.h"
-#include "fuentes.h"
 #include "instruments/gauge_area.h"
 #include "instruments/glass_button.h"
 #include "instruments/heading_panel.h"
 #include "instruments/needle_gauge.h"
 #include "instruments/scope_graph.h"
 #include "instruments/seven_segment.h"
+#include "instruments/tahoma.h"
 #include "instruments/text_progress_bar.h"
 #include "texto_qt.h"
 #include "textos.h"

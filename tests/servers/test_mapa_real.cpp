@@ -19,9 +19,9 @@
 #include <functional>
 #include <memory>
 
-#include "boton_cristal.h"
 #include "catalogo.h"
 #include "estado_test.h"
+#include "glass_button.h"
 #include "map_page.h"
 #include "map_projection.h"
 #include "map_view.h"
@@ -267,7 +267,7 @@ void TestMapaReal::laPaginaNoSeVa() {
   // Neither script nor a link can take the page elsewhere.
   QSignalSpy cambios(pagina(), &QWebEnginePage::urlChanged);
   js(pagina(), QStringLiteral("location.href = 'http://127.0.0.1:9/'"));
-  js(pagina(), QStringLiteral("const a = document.createElement('a'); a.href = 'qrc:/art/confirmar.svg';"
+  js(pagina(), QStringLiteral("const a = document.createElement('a'); a.href = 'qrc:/art/mapa/confirmar.svg';"
                               " document.body.appendChild(a); a.click(); a.remove()"));
   dejaCorrer(1000);
   QCOMPARE(cambios.size(), 0);

@@ -9,9 +9,9 @@
 #include <array>
 #include <memory>
 
-#include "boton_cristal.h"
 #include "catalogo.h"
 #include "estado_test.h"
+#include "glass_button.h"
 #include "map_config.h"
 #include "map_request_filter.h"
 #include "tform2.h"
@@ -259,7 +259,7 @@ void TestTForm2::disposicionYTextos() {
   QCOMPARE(form->wb1()->geometry(), QRect(0, 0, 877, 449));
 
   struct Boton {
-    BotonCristal* boton;
+    GlassButton* boton;
     QRect sitio;
     QString rotulo;
     bool activo;
@@ -274,8 +274,9 @@ void TestTForm2::disposicionYTextos() {
     QVERIFY(b.boton->font().bold());
     QCOMPARE(QFontInfo(b.boton->font()).family(), QStringLiteral("Tahoma"));
     QVERIFY(QFontInfo(b.boton->font()).bold());
-    QCOMPARE(b.boton->iconSize(), QSize(32, 32));
-    QVERIFY(!b.boton->icon().isNull());
+    QCOMPARE(b.boton->face(), GlassButton::Face::Pale);
+    QCOMPARE(b.boton->picture().size(), QSize(32, 32));
+    QVERIFY(!b.boton->picture().isNull());
     QCOMPARE(b.boton->focusPolicy(), Qt::NoFocus);
   }
 }

@@ -1,8 +1,10 @@
-// The instruments on their own: the gauge's and the progress bar's ranges, and the scrolling
-// graph's sampling, clamping, scrolling and clearing, down to the pixels it paints.
+// The instruments on their own: the gauge's and the progress bar's ranges, the scrolling
+// graph's sampling, clamping, scrolling and clearing, down to the pixels it paints, and the
+// glass button's line breaks.
 #include <QImage>
 #include <QtTest>
 
+#include "instruments/glass_button.h"
 #include "instruments/needle_gauge.h"
 #include "instruments/scope_graph.h"
 #include "instruments/seven_segment.h"
@@ -21,6 +23,8 @@ class TestInstrumentos : public QObject {
   void graficaDesplazaYLimpia();
   void graficaPintaLaMuestraNuevaALaDerecha();
   void graficaActivaPideMuestras();
+  void botonPartePorRetornoDeCarro_data();
+  void botonPartePorRetornoDeCarro();
 };
 
 void TestInstrumentos::gaugeSeSujetaALaEscala_data() {
@@ -140,6 +144,32 @@ void TestInstrumentos::graficaActivaPideMuestras() {
   const int alParar = pedidas;
   QTest::qWait(50);
   QCOMPARE(pedidas, alParar);
+}
+
+void TestInstrumentos::botonPartePorRetornoDeCarro_data() {
+  QTest::addColumn<GlassButton::Face>("cara");
+  QTest::addColumn<bool>("activo");
+  QTest::newRow("deep") << GlassButton::Face::Deep << true;
+  QTest::newRow("pale") << GlassButton::Face::Pale << true;
+  QTest::newRow("pale disabled") << GlassButton::Face::Pale << false;
+}
+
+void TestInstrumentos::botonPartePorRetornoDeCarro() {
+  // A carriage return breaks the caption exactly as a line feed does; wide enough for one
+  // line, the caption without a break draws otherwise.
+  QFETCH(GlassButton::Face, cara);
+  QFETCH(bool, activo);
+  const auto dibuja = [&](const char* rotulo) {
+    GlassButton b;
+    b.setFace(cara);
+    b.setEnabled(activo);
+    b.resize(465, 53);
+    b.setText(QString::fromUtf8(rotulo));
+    return b.grab().toImage();
+  };
+  const QImage conRetorno = dibuja("Utilizar test\rTest desde Unidata");
+  QCOMPARE(conRetorno, dibuja("Utilizar test\nTest desde Unidata"));
+  QVERIFY(conRetorno != dibuja("Utilizar test Test desde Unidata"));
 }
 
 QTEST_MAIN(TestInstrumentos)

@@ -134,6 +134,8 @@ void TestTForm1::estadoInicial() {
   QVERIFY(f.cxRadioGroup2Item1->isChecked());
   QCOMPARE(f.cxButton1->focusPolicy(), Qt::NoFocus);
   QCOMPARE(f.cxButton2->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(f.cxButton1->face(), GlassButton::Face::Deep);
+  QCOMPARE(f.cxButton2->face(), GlassButton::Face::Deep);
   QCOMPARE(f.cxButton2->imageIndex(), 0);
   QVERIFY(!f.VrScope1->isActive());
   QCOMPARE(f.LinkLabel1->text().contains(QString::fromUtf8(kCreditoAutor)), true);

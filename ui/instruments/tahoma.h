@@ -1,5 +1,5 @@
 #pragma once
-// The window's typeface: Tahoma when its files are on the machine (Wine ships them), loaded
+// The windows' typeface: Tahoma when its files are on the machine (Wine ships them), loaded
 // into the application; otherwise whatever sans-serif font the system gives for the name.
 // Sizes are in pixels so the layout stays at its 96 dpi measures.
 

@@ -1,4 +1,4 @@
-#include "fuentes.h"
+#include "tahoma.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -7,6 +7,8 @@ void cargaTahoma() {
   static bool cargada = false;
   if (cargada) return;
   cargada = true;
+  // A Tahoma the system already has is the one to use.
+  if (QFontDatabase::families().contains(QStringLiteral("Tahoma"))) return;
   for (const char* fichero : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"}) {
     const QString ruta = QString::fromUtf8(fichero);
     if (QFile::exists(ruta)) QFontDatabase::addApplicationFont(ruta);
