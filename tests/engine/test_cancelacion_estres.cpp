@@ -70,16 +70,16 @@ TEST(CancelacionEstres, CincoDescargasCanceladasEnCualquierMomento) {
   });
   const std::string url = s.base() + "/speed-test/download.bin";
 
-  // One run without a press gives the time scale of the random instants (several times
-  // longer under a sanitizer).
-  double escala = 0;
-  {
+  // Runs without a press give the time scale of the random instants (several times longer
+  // under a sanitizer): the quickest of three.
+  double escala = 1e9;
+  for (int i = 0; i < 3; ++i) {
     BancoControlador b;
     b.vista.modo = 1;
     b.confirma(url);
     const auto t0 = std::chrono::steady_clock::now();
     b.controlador.cxButton2Click();
-    escala = segundos(t0);
+    escala = std::min(escala, segundos(t0));
     ASSERT_EQ(b.titulos(), std::vector<std::string>{kTituloFin});
   }
 

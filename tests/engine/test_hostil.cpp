@@ -177,6 +177,7 @@ std::vector<Caso> corpus() {
       {"chunkedNoLastChunkClose", enviaYCierra(ok(chunked, "a\r\n0123456789\r\n")), -1, kFalla, 1},
       {"chunkedNoLastChunkSilence", enviaYCalla(ok(chunked, "a\r\n0123456789\r\n")), kFalla, kFalla, 1, 12},
       {"chunkedMissingLineEnd", enviaYCierra(ok(chunked, "a\r\n0123456789XX5\r\nhello\r\n")), -1, kFalla, 1},
+      {"chunkedWithTrailer", envia(ok(chunked, "a\r\n0123456789\r\n0\r\nX-T: 1\r\n\r\n")), -1, 28, 1},
       {"chunkedWithLength", envia(ok(chunked + cl(5), "a\r\n0123456789\r\n0\r\n\r\n")), 5, 20, 1},
       {"chunkedEndless", enviaSinFin(ok(chunked), "4000\r\n" + std::string(0x4000, 'e') + "\r\n"), kFalla,
        kSinFin, 1},
@@ -184,6 +185,9 @@ std::vector<Caso> corpus() {
       // Informational answers and redirects.
       {"continueFlood", envia(muchos1xx(2000) + ok(cl(100), kCien)), 100, 100, 1},
       {"continueNeverEnds", enviaSinFin("", "HTTP/1.1 100 Continue\r\n\r\n"), kFalla, kFalla, kFalla},
+      {"continueCarryingLength", envia("HTTP/1.1 100 Continue\r\n" + cl(7) + "\r\n" + ok(cl(100), kCien)),
+       100, 100, 1},
+      {"noContentWithBody", envia(respuesta(204, cl(100), kCien)), 100, 0, 1},
       {"redirectToItself", envia(respuesta(302, "Location: /f\r\n" + cl(0))), kFalla, kFalla, kFalla},
       {"redirectPermanentToItself", envia(respuesta(308, "Location: /f\r\n" + cl(0))), kFalla, kFalla,
        kFalla},
