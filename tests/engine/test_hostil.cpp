@@ -201,6 +201,7 @@ std::vector<Caso> corpus() {
       {"tlsSelfSigned", envia(ok(cl(100))), kFalla, kNoAplica, kFalla, 4, Servidor::TlsAutofirmado},
       {"tlsWrongHost", envia(ok(cl(100))), kFalla, kNoAplica, kFalla, 4, Servidor::TlsOtroNombre},
       {"tlsHandshakeStalls", nullptr, kFalla, kNoAplica, kFalla, 12, Servidor::PlanoComoTls},
+      {"tlsHandshakeStopsInServerHello", nullptr, kFalla, kNoAplica, kFalla, 12, Servidor::PlanoComoTls},
       {"tlsHandshakeCut", nullptr, kFalla, kNoAplica, kFalla, 4, Servidor::PlanoComoTls},
       {"tlsPortSpeaksPlainHttp", nullptr, kFalla, kNoAplica, kFalla, 4, Servidor::PlanoComoTls},
   };
@@ -209,6 +210,14 @@ std::vector<Caso> corpus() {
 // What a plain socket behind an https URL does with the ClientHello.
 Accion ladoPlanoDeTls(const std::string& nombre) {
   if (nombre == "tlsHandshakeStalls") return [](Conexion& c) { return c.esperaCierre(), false; };
+  if (nombre == "tlsHandshakeStopsInServerHello")
+    return [](Conexion& c) {
+      // A handshake record header and the start of a ServerHello, then nothing more.
+      c.espera(20);
+      c.envia(std::string("\x16\x03\x03\x00\x7a\x02\x00\x00\x76\x03\x03", 11));
+      c.esperaCierre();
+      return false;
+    };
   if (nombre == "tlsHandshakeCut")
     return [](Conexion& c) {
       c.espera(20);

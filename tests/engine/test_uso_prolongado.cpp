@@ -117,7 +117,7 @@ TEST(UsoProlongado, EjecucionesSeguidasNoDejanNadaAtras) {
   for (int i = 0; i < static_cast<int>(std::size(kCiclo)); ++i) ejecuta(i);
   const int fdsBase = descriptoresAbiertos();
   const int hilosBase = hilosVivos();
-  int64_t rss20 = 0;
+  int64_t rss20 = 0, rssMitad = 0;
   for (int i = 1; i <= n; ++i) {
     ejecuta(i);
     ASSERT_EQ(descriptoresAbiertos(), fdsBase) << "run " << i;
@@ -126,13 +126,22 @@ TEST(UsoProlongado, EjecucionesSeguidasNoDejanNadaAtras) {
     ASSERT_EQ(Transport::alive(), 0) << "run " << i;
     ASSERT_EQ(MemorySink::alive(), 0) << "run " << i;
     if (i == 20) rss20 = rssKiB();
+    if (i == n / 2) rssMitad = rssKiB();
   }
   const int64_t rssFin = rssKiB();
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A sanitizer holds freed memory back on purpose: its growth says nothing of ours.
+  constexpr bool juzgaMemoria = false;
+#else
+  constexpr bool juzgaMemoria = true;
+#endif
   std::printf(
       "fiabilidad: long use: %d runs, %d descriptors and %d threads after every run, RSS %lld KiB at run 20, "
-      "%lld KiB at run %d (%+lld KiB)\n",
-      n, fdsBase, hilosBase, static_cast<long long>(rss20), static_cast<long long>(rssFin), n,
-      static_cast<long long>(rssFin - rss20));
+      "%lld KiB at run %d, %lld KiB at run %d (%+lld KiB from run 20)\n",
+      n, fdsBase, hilosBase, static_cast<long long>(rss20), static_cast<long long>(rssMitad), n / 2,
+      static_cast<long long>(rssFin), n, static_cast<long long>(rssFin - rss20));
   // Memory is measured, not judged, beyond a bound no sound engine comes near.
-  EXPECT_LT(rssFin - rss20, 20 * 1024);
+  if (juzgaMemoria) {
+    EXPECT_LT(rssFin - rss20, 20 * 1024);
+  }
 }
