@@ -109,6 +109,12 @@ std::string muchasCabeceras(std::size_t bytes) {
     r += "X-Relleno-" + std::to_string(i) + ": " + std::string(40, 'r') + "\r\n";
   return r;
 }
+std::string muchasCookies(int n, std::size_t tam) {
+  std::string r;
+  for (int i = 0; i < n; ++i)
+    r += "Set-Cookie: c" + std::to_string(i) + "=" + std::string(tam, 'k') + "; Path=/\r\n";
+  return r;
+}
 std::string muchos1xx(int n) {
   std::string r;
   for (int i = 0; i < n; ++i) r += "HTTP/1.1 100 Continue\r\n\r\n";
@@ -165,6 +171,7 @@ std::vector<Caso> corpus() {
        kFalla, kFalla, kFalla},
       {"headerMegabyteOfLines", envia(ok(muchasCabeceras(1 << 20) + cl(100), kCien)), kFalla, kFalla, kFalla},
       {"headerNeverEnds", enviaSinFin("HTTP/1.1 200 OK\r\n", "X-Otra: y\r\n"), kFalla, kFalla, kFalla},
+      {"cookieFlood", envia(ok(muchasCookies(60, 4000) + cl(100), kCien)), 100, 100, 1},
       {"headerWithNul", enviaYCierra(ok(std::string("X-Nul: a\0b\r\n", 12) + cl(100), kCien)), kFalla, kFalla,
        kFalla},
       {"headerWithoutColon", envia(ok("Esto no es una cabecera\r\n" + cl(100), kCien)), kFalla, kFalla,
