@@ -42,12 +42,12 @@ TEST(CancelacionEstres, CincoDescargasCanceladasEnCualquierMomento) {
   // on a busy machine must not push the test over its time limit.
   const bool largo = std::getenv("ZARVEL_ITERACIONES") != nullptr;
   const int n = iteraciones("ZARVEL_ITERACIONES", 300);
-  // The file comes in pieces with short pauses, so that a download lasts a few ms and a
-  // press can land inside it; every third connection is closed after its answer, so that
-  // both a reused and a new connection carry the download.
   std::thread([] {}).join();  // sanitizer runtimes start a helper thread with the first thread
   const int hilosAntes = hilosVivos();
 
+  // The file comes in pieces with short pauses, so that a download lasts a few ms and a
+  // press can land inside it; every third connection is closed after its answer, so that
+  // both a reused and a new connection carry the download.
   std::atomic<int> numero{0}, peticiones{0};
   ServidorGuion s([&](Conexion& c) {
     const bool cierra = ++numero % 3 == 0;

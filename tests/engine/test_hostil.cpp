@@ -74,6 +74,11 @@ Accion enviaYCalla(std::string bytes) {
     return false;
   };
 }
+// Large answers are built when sent, not when the table is: every test process builds
+// the whole table.
+Accion enviaGenerado(std::function<std::string()> genera, bool sigue) {
+  return [genera, sigue](Conexion& c) { return c.envia(genera()) && sigue; };
+}
 Accion enviaSinFin(std::string cabeza, std::string trozo) {
   return [cabeza, trozo](Conexion& c) {
     if (!c.envia(cabeza)) return false;
@@ -101,7 +106,6 @@ std::string cl(int64_t n) {
 }
 const std::string kCien(100, 'c');
 const std::string kTrescientos(300, 't');
-const std::string kUnMega(1 << 20, 'h');
 
 std::string muchasCabeceras(std::size_t bytes) {
   std::string r;
@@ -167,11 +171,19 @@ std::vector<Caso> corpus() {
       {"lengthInt64Max", enviaYCierra(ok("Content-Length: 9223372036854775807\r\n", kTrescientos)), INT64_MAX,
        kFalla, 1},
       // Header blocks.
-      {"headerHugeLine", enviaYCierra("HTTP/1.1 200 OK\r\nX-Grande: " + kUnMega + "\r\n" + cl(100) + "\r\n"),
+      {"headerHugeLine",
+       enviaGenerado(
+           [] {
+             return "HTTP/1.1 200 OK\r\nX-Grande: " + std::string(1 << 20, 'h') + "\r\n" + cl(100) + "\r\n";
+           },
+           false),
        kFalla, kFalla, kFalla},
-      {"headerMegabyteOfLines", envia(ok(muchasCabeceras(1 << 20) + cl(100), kCien)), kFalla, kFalla, kFalla},
+      {"headerMegabyteOfLines",
+       enviaGenerado([] { return ok(muchasCabeceras(1 << 20) + cl(100), kCien); }, true), kFalla, kFalla,
+       kFalla},
       {"headerNeverEnds", enviaSinFin("HTTP/1.1 200 OK\r\n", "X-Otra: y\r\n"), kFalla, kFalla, kFalla},
-      {"cookieFlood", envia(ok(muchasCookies(60, 4000) + cl(100), kCien)), 100, 100, 1},
+      {"cookieFlood", enviaGenerado([] { return ok(muchasCookies(60, 4000) + cl(100), kCien); }, true), 100,
+       100, 1},
       {"headerWithNul", enviaYCierra(ok(std::string("X-Nul: a\0b\r\n", 12) + cl(100), kCien)), kFalla, kFalla,
        kFalla},
       {"headerWithoutColon", envia(ok("Esto no es una cabecera\r\n" + cl(100), kCien)), kFalla, kFalla,
@@ -190,7 +202,8 @@ std::vector<Caso> corpus() {
        kSinFin, 1},
       {"bodyEndless", enviaSinFin(ok(cl(INT64_MAX / 2)), std::string(1 << 16, 'e')), kFalla, kSinFin, 1},
       // Informational answers and redirects.
-      {"continueFlood", envia(muchos1xx(2000) + ok(cl(100), kCien)), 100, 100, 1},
+      {"continueFlood", enviaGenerado([] { return muchos1xx(2000) + ok(cl(100), kCien); }, true), 100, 100,
+       1},
       {"continueNeverEnds", enviaSinFin("", "HTTP/1.1 100 Continue\r\n\r\n"), kFalla, kFalla, kFalla},
       {"continueCarryingLength", envia("HTTP/1.1 100 Continue\r\n" + cl(7) + "\r\n" + ok(cl(100), kCien)),
        100, 100, 1},
