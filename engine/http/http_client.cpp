@@ -109,6 +109,7 @@ struct HttpClient::Impl {
   bool statusFailed = false;
   long failedStatus = 0;
   bool malformed = false;
+  bool headComplete = false;         // the final answer's head reached its empty line
   std::vector<std::string> lengths;  // Content-Length values of the current header block
   int64_t delivered = 0;             // body bytes written into the sink
   bool receiveOpen = false;          // a receive whose notification is still due
@@ -146,6 +147,7 @@ struct HttpClient::Impl {
     const std::string line(data, len);
     if (line.rfind("HTTP/", 0) == 0) {
       self->lengths.clear();  // a new block: an earlier 1xx block's headers do not count
+      self->headComplete = false;
     } else if (line == "\r\n" || line == "\n") {
       long code = 0;
       curl_easy_getinfo(self->easy, CURLINFO_RESPONSE_CODE, &code);
@@ -155,13 +157,19 @@ struct HttpClient::Impl {
         self->failedStatus = code;
         return 0;
       }
-      // Lengths that disagree leave no way to tell where the body ends: a malformed answer.
-      for (const auto& v : self->lengths) {
-        if (v != self->lengths.front()) {
-          self->malformed = true;
-          return 0;
+      // A body whose length is not one plain decimal number has no end we can trust (libcurl
+      // reads "0x64" as 0 and "100, 100" as 100): a malformed answer. A HEAD answer has no
+      // body, so there such a length only makes the size unknown.
+      if (self->notifying) {
+        for (const auto& v : self->lengths) {
+          if (v != self->lengths.front() || v.empty() ||
+              v.find_first_not_of("0123456789") != std::string::npos) {
+            self->malformed = true;
+            return 0;
+          }
         }
       }
+      self->headComplete = true;
     } else {
       const auto colon = line.find(':');
       if (colon != std::string::npos) {
@@ -193,8 +201,12 @@ struct HttpClient::Impl {
     return 0;
   }
 
-  // Repeated identical values are one length (conflicting ones failed the request).
-  int64_t contentLength() const { return lengths.empty() ? -1 : parseLength(lengths.front()); }
+  // Repeated identical values are one length; values that disagree give none.
+  int64_t contentLength() const {
+    for (const auto& v : lengths)
+      if (v != lengths.front()) return -1;
+    return lengths.empty() ? -1 : parseLength(lengths.front());
+  }
 
   void run(const std::string& url, Transport* transport, const std::string& userAgent, bool get,
            const std::string& cookie);
@@ -296,6 +308,7 @@ void HttpClient::Impl::run(const std::string& url, Transport* transport, const s
   statusFailed = false;
   failedStatus = 0;
   malformed = false;
+  headComplete = false;
   lengths.clear();
   delivered = 0;
   receiveOpen = false;
@@ -330,6 +343,9 @@ void HttpClient::Impl::run(const std::string& url, Transport* transport, const s
   curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(transport->ConnectTimeout));
   if (auto* tls = dynamic_cast<TlsTransport*>(transport); tls && !tls->caFile().empty())
     curl_easy_setopt(e, CURLOPT_CAINFO, tls->caFile().c_str());
+  // libcurl refuses a HEAD answer whose Content-Length is not a number, yet such an answer
+  // is a success whose size is unknown: for a HEAD the length is ours to read.
+  curl_easy_setopt(e, CURLOPT_IGNORE_CONTENT_LENGTH, get ? 0L : 1L);
   if (get) {
     curl_easy_setopt(e, CURLOPT_NOBODY, 0L);
     curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
@@ -384,6 +400,8 @@ void HttpClient::Impl::run(const std::string& url, Transport* transport, const s
   if (!done) throw HttpError(HttpError::Kind::Protocol, "transfer stopped");
   switch (result) {
     case CURLE_OK:
+      // libcurl takes a connection closed inside the head as the end of a bodiless answer.
+      if (!headComplete) throw HttpError(HttpError::Kind::Protocol, "answer ended inside its head");
       return;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:

@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoEstado{"switching", "HTTP/1.1 101 Switching Protocols\r\n\r\n", false}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
-// -2: the answer is refused as malformed (a length that is not a number could hide where
-// the next answer starts).
+// The size a HEAD answer announces. It has no body to frame, so a length that is not one
+// decimal number only leaves the size unknown (a GET refuses such an answer: test_hostil).
 struct CasoLongitud {
   const char* nombre;
   std::string cabeceras;
@@ -163,10 +163,6 @@ class Longitudes : public testing::TestWithParam<CasoLongitud> {};
 TEST_P(Longitudes, ContentLengthDecimalOMenosUno) {
   ServidorGuion s(siempre(respuesta(200, GetParam().cabeceras)));
   Cliente cl;
-  if (GetParam().esperado == -2) {
-    EXPECT_EQ(falla([&] { cl.web.Head(s.base() + "/f"); }), HttpError::Kind::Protocol);
-    return;
-  }
   cl.web.Head(s.base() + "/f");
   EXPECT_EQ(cl.web.ContentLength(), GetParam().esperado);
 }
@@ -176,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CasoLongitud{"absent", "", -1}, CasoLongitud{"zero", "Content-Length: 0\r\n", 0},
                     CasoLongitud{"big", "Content-Length: 104857600\r\n", 104857600},
                     CasoLongitud{"spaces", "content-length:    42  \r\n", 42},
-                    CasoLongitud{"text", "Content-Length: lots\r\n", -2},
-                    CasoLongitud{"negative", "Content-Length: -5\r\n", -2},
-                    CasoLongitud{"conflicting", "Content-Length: 7\r\nContent-Length: 8\r\n", -2},
+                    CasoLongitud{"text", "Content-Length: lots\r\n", -1},
+                    CasoLongitud{"negative", "Content-Length: -5\r\n", -1},
+                    CasoLongitud{"conflicting", "Content-Length: 7\r\nContent-Length: 8\r\n", -1},
                     CasoLongitud{"beyond63bits", "Content-Length: 99999999999999999999\r\n", -1},
                     CasoLongitud{"twiceSame", "Content-Length: 7\r\nContent-Length: 7\r\n", 7}),
     [](const auto& p) { return std::string(p.param.nombre); });

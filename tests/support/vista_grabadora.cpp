@@ -1,6 +1,7 @@
 #include "vista_grabadora.h"
 
 void VistaGrabadora::botonInicio(const std::string& caption, int imagen) {
+  textos.push_back(caption);
   llamadas.push_back("botonInicio(" + caption + "," + std::to_string(imagen) + ")");
 }
 void VistaGrabadora::servidorHabilitado(bool h) {
@@ -13,21 +14,26 @@ void VistaGrabadora::gauge(float mbps) {
   valorGauge = mbps;
 }
 void VistaGrabadora::display(const std::string& texto) {
+  textos.push_back(texto);
   textoDisplay = texto;
 }
 void VistaGrabadora::linea(int n, const std::string& texto) {
+  textos.push_back(texto);
   lineas[n] = texto;
 }
 void VistaGrabadora::progreso(double posicion) {
   posicionBarra = posicion;
 }
 void VistaGrabadora::textoProgreso(const std::string& texto) {
+  textos.push_back(texto);
   textoBarra = texto;
 }
 
 void VistaGrabadora::mensaje(const Mensaje& m) {
   llamadas.push_back("mensaje(" + m.titulo + ")");
   mensajes.push_back(m);
+  textos.push_back(m.texto);
+  textos.push_back(m.titulo);
   if (alMensaje) alMensaje(m);
 }
 

@@ -16,6 +16,8 @@ class VistaGrabadora : public VistaTest {
   int modo = 1;
   std::vector<std::string> llamadas;  // every call, in order, e.g. "botonInicio(Cancelar...,1)"
   std::vector<Mensaje> mensajes;
+  // Every text shown, in order: captions, display, lines, bar texts, message texts and titles.
+  std::vector<std::string> textos;
   std::string lineas[6];
   std::string textoDisplay, textoBarra;
   float valorGauge = -1;
