@@ -106,6 +106,8 @@ struct HttpClient::Impl {
   MemorySink* sink = nullptr;
   int64_t readTimeoutMs = 0;
   int64_t deadline = 0;  // 0: no read deadline running
+  int64_t headTimeoutMs = 0;
+  int64_t headDeadline = 0;  // 0: not waiting for a head
   bool statusFailed = false;
   long failedStatus = 0;
   bool malformed = false;
@@ -135,7 +137,9 @@ struct HttpClient::Impl {
   bool mustStop() const { return disconnected.load() || callbackError || statusFailed || malformed; }
 
   static int prereq(void* p, char*, char*, int, int) {
-    static_cast<Impl*>(p)->restartDeadline();
+    auto* self = static_cast<Impl*>(p);
+    self->restartDeadline();
+    if (self->headTimeoutMs > 0) self->headDeadline = nowMs() + self->headTimeoutMs;
     return CURL_PREREQFUNC_OK;
   }
 
@@ -170,6 +174,7 @@ struct HttpClient::Impl {
         }
       }
       self->headComplete = true;
+      self->headDeadline = 0;
     } else {
       const auto colon = line.find(':');
       if (colon != std::string::npos) {
@@ -316,6 +321,8 @@ void HttpClient::Impl::run(const std::string& url, Transport* transport, const s
   callbackError = nullptr;
   readTimeoutMs = transport->ReadTimeout;
   deadline = 0;
+  headTimeoutMs = transport->HeadTimeout;
+  headDeadline = 0;
 
   curl_slist* headers = nullptr;
   auto add = [&headers](const std::string& h) {
@@ -369,16 +376,15 @@ void HttpClient::Impl::run(const std::string& url, Transport* transport, const s
       }
     }
     if (done || mustStop()) break;
-    if (deadline != 0) {
-      const int64_t left = deadline - nowMs();
-      if (left <= 0) {
-        timedOut = true;
-        break;
-      }
-      curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::min<int64_t>(left, 1000)), nullptr);
-    } else {
-      curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    int64_t wait = 1000;
+    for (const int64_t d : {deadline, headDeadline}) {
+      if (d == 0) continue;
+      const int64_t left = d - nowMs();
+      if (left <= 0) timedOut = true;
+      wait = std::min(wait, left);
     }
+    if (timedOut) break;
+    curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
   }
   curl_multi_remove_handle(multi, e);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);

@@ -16,6 +16,9 @@ class Transport {
   int32_t RecvBufferSize = 32768;  // bytes asked of one receive
   int32_t ConnectTimeout = 0;      // ms for DNS + TCP (+ TLS handshake); 0: no limit
   int32_t ReadTimeout = 0;         // ms of silence allowed at any wait; 0: no limit
+  // ms from sending a request to the end of its answer's head (1xx answers included).
+  // Silence alone cannot catch a server that trickles header lines or 1xx answers.
+  int32_t HeadTimeout = 30000;
 
   virtual bool carriesTls() const = 0;
 

@@ -274,6 +274,28 @@ TEST(HttpClient, GoteoNoAgotaElTiempo) {
   EXPECT_NO_THROW(cl.web.Get(s.base() + "/f", cl.sink));
 }
 
+TEST(HttpClient, CabeceraAGoteoAgotaSuPlazo) {
+  // Header lines, or 1xx answers, each well inside the read time-out: the head as a whole
+  // still has to end in time, or a pre-flight on the UI thread would never return.
+  for (bool informativas : {false, true}) {
+    ServidorGuion s([informativas](Conexion& c) {
+      c.leePeticion();
+      if (!informativas) c.envia("HTTP/1.1 200 OK\r\n");
+      for (int i = 0; i < 40 && c.envia(informativas ? "HTTP/1.1 102 Processing\r\n\r\n" : "X-Goteo: 1\r\n");
+           ++i)
+        c.espera(250);
+      c.esperaCierre();
+    });
+    Cliente cl;
+    cl.plano.HeadTimeout = 2000;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(falla([&] { cl.web.Head(s.base() + "/f"); }), HttpError::Kind::Timeout);
+    const double t = segundosDesde(t0);
+    EXPECT_GT(t, 1.9) << informativas;
+    EXPECT_LT(t, 4.0) << informativas;
+  }
+}
+
 TEST(HttpClient, TiempoDeConexionAgotado) {
   // A listener whose backlog is full: the kernel drops further SYNs.
   const int l = ::socket(AF_INET, SOCK_STREAM, 0);
