@@ -70,9 +70,10 @@ void atender(int fd, bool soloCuerpo, long long tam) {
     close(fd);
     return;
   }
-  const std::string cabeceraRespuesta = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                                        "Content-Length: " +
-                                        std::to_string(tam) + "\r\n\r\n";
+  const std::string cabeceraRespuesta =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+      "Content-Length: " +
+      std::to_string(tam) + "\r\n\r\n";
   std::string resto;
   for (;;) {
     const std::string linea = leerCabecera(fd, resto);
