@@ -1,0 +1,293 @@
+// The main window as laid out, its Ctrl+I toggle, focus after a mode change or a link click,
+// the server button's caption and the map window's showing.
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QFile>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include "ejecutor_qt.h"
+#include "estado_test.h"
+#include "instruments/gauge_area.h"
+#include "instruments/glass_button.h"
+#include "instruments/scope_graph.h"
+#include "instruments/text_progress_bar.h"
+#include "tform1.h"
+
+using Mods = QList<int>;
+
+class TestTForm1 : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void disposicion_data();
+  void disposicion();
+  void estadoInicial();
+  void alternaPanel_data();
+  void alternaPanel();
+  void anchoAjenoNoCambia();
+  void focoTrasCambioDeModo();
+  void enlace();
+  void captionServidorAlActivar();
+  void botonServidorMuestraElMapa();
+  void mensajeNoBloqueaLaVentana();
+
+ private:
+  struct Banco {
+    EstadoTest estado;
+    EjecutorQt ejecutor;
+    TForm1 form{estado, ejecutor};
+  };
+};
+
+namespace {
+
+QString textoDe(QWidget* w) {
+  if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->text();
+  if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+  if (auto* p = qobject_cast<TextProgressBar*>(w)) return p->text();
+  return {};
+}
+
+}  // namespace
+
+void TestTForm1::disposicion_data() {
+  QTest::addColumn<QString>("control");
+  QTest::addColumn<QRect>("sitio");
+  QTest::addColumn<bool>("anchoMinimo");  // labels sized to their text: the width may grow
+  QTest::addColumn<QString>("texto");
+
+  const auto fila = [](const char* nombre, QRect r, const char* texto, bool minimo = false) {
+    QTest::newRow(nombre) << QString::fromUtf8(nombre) << r << minimo << QString::fromUtf8(texto);
+  };
+  // Left column.
+  fila("dxGaugeControl1", {0, 8, 321, 385}, "");
+  fila("cxProgressBar1", {9, 415, 312, 36}, "Progreso del test: 0%");
+  fila("cxButton1", {8, 457, 313, 57}, "Seleccionar Test de Velocidad\n(Ningún test seleccionado)");
+  fila("cxButton2", {8, 520, 313, 57}, "Comenzar Test de Velocidad");
+  fila("lbl3", {43, 589, 262, 13}, "CTRL+I para mostrar / ocultar panel de información ->", true);
+  fila("dxBevel1", {327, 8, 3, 594}, "");
+  // Right column.
+  fila("pnl2", {336, 10, 353, 26}, "Gráfica de velocidad");
+  fila("VrScope1", {381, 50, 308, 122}, "");
+  fila("Bevel1", {381, 50, 308, 122}, "");
+  fila("lbl1", {336, 50, 38, 13}, "1000M", true);
+  fila("Label2", {336, 80, 31, 13}, "750M", true);
+  fila("Label1", {336, 107, 31, 13}, "500M", true);
+  fila("Label3", {336, 135, 31, 13}, "250M", true);
+  fila("lbl2", {336, 159, 20, 13}, "0 M", true);
+  fila("Panel1", {336, 186, 353, 26}, "Opciones del test de velocidad");
+  fila("cxRadioGroup2", {336, 218, 353, 98}, "Tipo de test de velocidad a realizar");
+  fila("Panel2", {336, 338, 353, 26}, "Información de cada hilo del test de velocidad");
+  fila("cxGroupBox1", {336, 370, 353, 136}, "Información sistema y test de velocidad");
+  fila("cxImage2", {3, 24, 32, 32}, "");
+  fila("cxImage4", {3, 57, 32, 32}, "");
+  fila("cxLabel3", {45, 34, 1, 1}, "Hilo 1: 0 Kbps", true);
+  fila("cxLabel4", {213, 34, 1, 1}, "Hilo 2: 0 Kbps", true);
+  fila("cxLabel7", {45, 99, 1, 1}, "Hilo 5: 0 Kbps", true);
+  fila("lbl4", {446, 566, 233, 13}, "Versión 12.1.0.915 (Build 2021.29082021)", true);
+  fila("LinkLabel1", {368, 585, 311, 17}, "");
+}
+
+void TestTForm1::disposicion() {
+  QFETCH(QString, control);
+  QFETCH(QRect, sitio);
+  QFETCH(bool, anchoMinimo);
+  QFETCH(QString, texto);
+  Banco b;
+  auto* w = b.form.findChild<QWidget*>(control);
+  QVERIFY(w);
+  QCOMPARE(w->pos(), sitio.topLeft());
+  if (anchoMinimo) {
+    QVERIFY2(w->width() >= sitio.width(), qPrintable(QString::number(w->width())));
+    QVERIFY(w->height() >= sitio.height());
+    // The text must not be cut, and must stay clear of the next column.
+    QVERIFY(w->width() >= w->sizeHint().width());
+  } else {
+    QCOMPARE(w->size(), sitio.size());
+  }
+  if (!texto.isEmpty()) QCOMPARE(textoDe(w), texto);
+}
+
+void TestTForm1::estadoInicial() {
+  Banco b;
+  TForm1& f = b.form;
+  QCOMPARE(f.windowTitle(), QStringLiteral("Zarvel v12 - Test de Velocidad"));
+  // Narrow at creation; fixed size.
+  QCOMPARE(f.size(), QSize(332, 610));
+  QCOMPARE(f.minimumSize(), f.maximumSize());
+  QVERIFY(!(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+  QVERIFY(f.windowFlags() & Qt::WindowCloseButtonHint);
+  QCOMPARE(f.palette().color(QPalette::Window), QColor(Qt::white));
+  if (QFile::exists(QStringLiteral("/usr/share/wine/fonts/tahoma.ttf")))
+    QCOMPARE(QFontInfo(f.font()).family(), QStringLiteral("Tahoma"));
+
+  // Five downloads chosen; the buttons never take the focus; the graph is idle.
+  QCOMPARE(f.modoTest(), 1);
+  QVERIFY(f.cxRadioGroup2Item1->isChecked());
+  QCOMPARE(f.cxButton1->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(f.cxButton2->focusPolicy(), Qt::NoFocus);
+  QCOMPARE(f.cxButton2->imageIndex(), 0);
+  QVERIFY(!f.VrScope1->isActive());
+  QCOMPARE(f.LinkLabel1->text().contains(QString::fromUtf8(kCreditoAutor)), true);
+}
+
+void TestTForm1::alternaPanel_data() {
+  QTest::addColumn<Mods>("pulsaciones");   // modifiers held with each I, in order
+  QTest::addColumn<bool>("alFormulario");  // no control focused: the window's own handler
+  QTest::addColumn<int>("ancho");
+
+  const int ctrl = Qt::ControlModifier;
+  QTest::newRow("ctrl+i widens") << Mods{ctrl} << false << 709;
+  QTest::newRow("ctrl+i twice narrows") << Mods{ctrl, ctrl} << false << 332;
+  QTest::newRow("ctrl+shift+i nothing") << Mods{ctrl | Qt::ShiftModifier} << false << 332;
+  QTest::newRow("ctrl+alt+i nothing") << Mods{ctrl | Qt::AltModifier} << false << 332;
+  QTest::newRow("i alone nothing") << Mods{Qt::NoModifier} << false << 332;
+  QTest::newRow("shift+i nothing") << Mods{Qt::ShiftModifier} << false << 332;
+  QTest::newRow("wide then ctrl+shift+i stays") << Mods{ctrl, ctrl | Qt::ShiftModifier} << false << 709;
+  QTest::newRow("keypad ctrl counts as ctrl") << Mods{ctrl | Qt::KeypadModifier} << false << 709;
+  QTest::newRow("window handler widens") << Mods{ctrl} << true << 709;
+  QTest::newRow("window handler twice") << Mods{ctrl, ctrl} << true << 332;
+  QTest::newRow("window handler ctrl+alt") << Mods{ctrl | Qt::AltModifier} << true << 332;
+}
+
+void TestTForm1::alternaPanel() {
+  QFETCH(Mods, pulsaciones);
+  QFETCH(bool, alFormulario);
+  QFETCH(int, ancho);
+  Banco b;
+  b.form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&b.form));
+  if (alFormulario) b.form.dxGaugeControl1->clearFocus();
+  QWidget* destino = alFormulario ? static_cast<QWidget*>(&b.form) : b.form.dxGaugeControl1;
+  for (int m : pulsaciones) QTest::keyClick(destino, Qt::Key_I, Qt::KeyboardModifiers(m));
+  QCOMPARE(b.form.width(), ancho);
+  QCOMPARE(b.form.height(), 610);
+}
+
+void TestTForm1::anchoAjenoNoCambia() {
+  Banco b;
+  b.form.setFixedWidth(500);
+  QTest::keyClick(b.form.dxGaugeControl1, Qt::Key_I, Qt::ControlModifier);
+  QCOMPARE(b.form.width(), 500);
+}
+
+void TestTForm1::focoTrasCambioDeModo() {
+  Banco b;
+  b.form.show();
+  b.form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&b.form));
+  QTest::keyClick(b.form.dxGaugeControl1, Qt::Key_I, Qt::ControlModifier);
+  QCOMPARE(b.form.width(), 709);
+
+  // The mouse gives the radio button the focus; the change sends it to the gauge area.
+  QTest::mouseClick(b.form.cxRadioGroup2Item0, Qt::LeftButton, {}, QPoint(8, 10));
+  QCOMPARE(b.form.modoTest(), 0);
+  QCOMPARE(QApplication::focusWidget(), b.form.dxGaugeControl1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+  QCOMPARE(b.form.width(), 332);
+
+  // A key that reaches the window from another focused control is not the window's.
+  b.form.cxRadioGroup2Item1->setFocus();
+  QTest::keyClick(b.form.cxRadioGroup2Item1, Qt::Key_I, Qt::ControlModifier);
+  QCOMPARE(b.form.width(), 332);
+}
+
+void TestTForm1::enlace() {
+  Banco b;
+  QList<QUrl> abiertas;
+  b.form.setAbreUrl([&](const QUrl& u) { abiertas << u; });
+  b.form.show();
+  b.form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&b.form));
+  b.form.cxRadioGroup2Item0->setFocus();
+  emit b.form.LinkLabel1->linkActivated(QStringLiteral("http://elsewhere.invalid/"));
+  QCOMPARE(abiertas.size(), 1);
+  QCOMPARE(abiertas[0], QUrl(QString::fromUtf8(kPaginaAutor)));
+  QCOMPARE(abiertas[0].scheme(), QStringLiteral("http"));
+  QCOMPARE(QApplication::focusWidget(), b.form.dxGaugeControl1);
+}
+
+void TestTForm1::captionServidorAlActivar() {
+  Banco b;
+  b.form.show();
+  b.form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&b.form));
+  QWidget otra;
+  otra.show();
+  otra.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&otra));
+
+  // A server confirmed in the map window, then the main window is active again.
+  b.estado.descripciontest = "Servidor de pruebas (España)";
+  b.form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&b.form));
+  QCOMPARE(b.form.cxButton1->text(),
+           QString::fromUtf8("Seleccionar Test de Velocidad\nServidor de pruebas (España)"));
+}
+
+void TestTForm1::botonServidorMuestraElMapa() {
+  Banco b;
+  QWidget mapa;
+  b.form.setVentanaMapa(&mapa);
+  b.form.show();
+  QVERIFY(!mapa.isVisible());
+  QTest::mouseClick(b.form.cxButton1, Qt::LeftButton);
+  QVERIFY(mapa.isVisible());
+  // Clicked again while the map is up: nothing changes, the window stays where it is.
+  mapa.lower();
+  QTest::mouseClick(b.form.cxButton1, Qt::LeftButton);
+  QVERIFY(mapa.isVisible());
+  mapa.hide();
+  QTest::mouseClick(b.form.cxButton1, Qt::LeftButton);
+  QVERIFY(mapa.isVisible());
+}
+
+void TestTForm1::mensajeNoBloqueaLaVentana() {
+  Banco b;
+  b.form.show();
+  QMessageBox* vista = nullptr;
+  bool ventanaLibre = false;
+  QString texto, titulo, copiado;
+  QMessageBox::Icon icono{};
+  QTimer sondeo;
+  QObject::connect(&sondeo, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* caja = qobject_cast<QMessageBox*>(w);
+      if (!caja || !caja->isVisible()) continue;
+      vista = caja;
+      texto = caja->text();
+      titulo = caja->windowTitle();
+      icono = caja->icon();
+      ventanaLibre = !QApplication::activeModalWidget() && caja->parentWidget() == nullptr &&
+                     caja->windowModality() == Qt::NonModal &&
+                     (caja->textInteractionFlags() & Qt::TextSelectableByMouse);
+      // The main window still takes input while the box is up.
+      QTest::keyClick(b.form.dxGaugeControl1, Qt::Key_I, Qt::ControlModifier);
+      // Ctrl+C copies the message.
+      QGuiApplication::clipboard()->clear();
+      QTest::keyClick(caja, Qt::Key_C, Qt::ControlModifier);
+      copiado = QGuiApplication::clipboard()->text();
+      caja->button(QMessageBox::Ok)->click();
+    }
+  });
+  sondeo.start(20);
+  b.form.mensaje({"Primera línea\rsegunda", "Título", IconoMensaje::Aviso});
+  QVERIFY(vista);
+  QCOMPARE(texto, QString::fromUtf8("Primera línea\nsegunda"));
+  QCOMPARE(titulo, QString::fromUtf8("Título"));
+  QCOMPARE(icono, QMessageBox::Warning);
+  QVERIFY(ventanaLibre);
+  QVERIFY2(copiado.contains(QString::fromUtf8("Primera línea")), qPrintable(copiado));
+  QCOMPARE(b.form.width(), 709);
+}
+
+QTEST_MAIN(TestTForm1)
+#include "test_tform1.moc"

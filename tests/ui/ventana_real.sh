@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The program in a real X window: it starts narrow, Ctrl+I widens and narrows it, Ctrl+Shift+I
+# does nothing. Screenshots of both widths go to the given folder.
+# Usage: ventana_real.sh <zarvel binary> <output folder>
+set -euo pipefail
+bin=$1
+out=${2:-.}
+source "$(dirname "$0")/x_virtual.sh"
+
+app=
+# The program's runtime folder, made here so that nothing is left behind when it is killed.
+export XDG_RUNTIME_DIR=$(mktemp -d)
+cleanup() {
+  if [ -n "$app" ]; then kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true; fi
+  x_virtual_stop
+  rm -rf "$XDG_RUNTIME_DIR"
+}
+trap cleanup EXIT
+x_virtual_start
+
+"$bin" >"$out/ventana_real.log" 2>&1 &
+app=$!
+id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zarvel v12 - Test de Velocidad$' | head -1)
+[ -n "$id" ] || { echo "FAIL: no main window"; exit 1; }
+xdotool windowfocus --sync "$id"
+
+ancho() { xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p'; }
+# Waits up to 10 s for the window to reach the expected width.
+espera_ancho() {
+  local i
+  for i in $(seq 100); do
+    [ "$(ancho)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "FAIL: width $(ancho), expected $1 ($2)"
+  exit 1
+}
+
+espera_ancho 332 "narrow at start"
+# Centred on the 1280 x 1024 screen (no window manager: no frame).
+eval "$(xdotool getwindowgeometry --shell "$id")"
+[ "$X,$Y" = "474,207" ] || { echo "FAIL: at $X,$Y, not centred"; exit 1; }
+import -window root "$out/ventana-estrecha.png"
+xdotool key --clearmodifiers ctrl+i
+espera_ancho 709 "ctrl+i widens"
+import -window root "$out/ventana-ancha.png"
+xdotool key --clearmodifiers ctrl+shift+i
+sleep 0.5
+espera_ancho 709 "ctrl+shift+i does nothing"
+xdotool key --clearmodifiers ctrl+i
+espera_ancho 332 "ctrl+i narrows"
+kill -0 "$app" || { echo "FAIL: the program ended"; exit 1; }
+echo "PASS"

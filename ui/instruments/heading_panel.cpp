@@ -1,0 +1,13 @@
+#include "heading_panel.h"
+
+HeadingPanel::HeadingPanel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setAlignment(Qt::AlignCenter);
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, QColor(0x87, 0xce, 0xeb));
+  pal.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
+  setPalette(pal);
+  QFont f = font();
+  f.setBold(true);
+  setFont(f);
+}

@@ -1,0 +1,70 @@
+// Zarvel's entry: the test state, the application, the main window, then the hidden server
+// map window, and the event loop until the main window closes.
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <csignal>
+#include <cstdlib>
+
+#include "arte.h"
+#include "ejecutor_qt.h"
+#include "estado_test.h"
+#include "fuentes.h"
+#include "tform1.h"
+
+namespace {
+
+// What the map's browser engine needs before the application object exists. Returns the
+// runtime folder made here, if any, for removal at the end.
+QString preparaEntorno() {
+  // Its sandbox refuses to start as root.
+  if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+  if (std::getenv("XDG_RUNTIME_DIR")) return {};
+  char plantilla[] = "/tmp/zarvel-runtime-XXXXXX";  // mkdtemp makes it 0700
+  const char* carpeta = ::mkdtemp(plantilla);
+  if (!carpeta) return {};
+  ::setenv("XDG_RUNTIME_DIR", carpeta, 1);
+  return QString::fromLocal8Bit(carpeta);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // libcurl must be initialised before any thread starts.
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  // A peer that closes mid-transfer must not kill the program.
+  std::signal(SIGPIPE, SIG_IGN);
+  const QString carpetaTemporal = preparaEntorno();
+
+  EstadoTest estado;
+  QApplication app(argc, argv);
+  cargaTahoma();
+  QApplication::setFont(fuenteTahoma());
+  QApplication::setWindowIcon(iconoVentana());
+  // The main window alone decides when the program ends, whatever else is open.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  EjecutorQt ejecutor;
+  TForm1 form1(estado, ejecutor);
+  QObject::connect(&form1, &TForm1::cerrada, &app, &QApplication::quit);
+
+  // Stand-in for the server map window until the map arrives: created hidden after the main
+  // window, shown by the server button.
+  QWidget mapa;
+  mapa.setWindowTitle(QStringLiteral("Mapa de servidores"));
+  auto* aviso = new QLabel(QString::fromUtf8("Mapa de servidores de test"), &mapa);
+  auto* capas = new QVBoxLayout(&mapa);
+  capas->addWidget(aviso);
+  mapa.resize(400, 300);
+  form1.setVentanaMapa(&mapa);
+
+  form1.show();
+  const int r = app.exec();
+  if (!carpetaTemporal.isEmpty()) QDir(carpetaTemporal).removeRecursively();
+  curl_global_cleanup();
+  return r;
+}
