@@ -1,0 +1,141 @@
+'use strict';
+// Offline map: Leaflet over a world basemap decoded from the bundled Natural Earth TopoJSON.
+//
+// Marker positions are computable from the outside (an end-to-end test clicks them with
+// real pointer events). With the map W x H pixels, centre (lat0, lon0) and zoom z, the tip
+// of a marker at (lat, lon) is at container pixel
+//   x = W/2 + (lon - lon0) * 256 * 2^z / 360
+//   y = H/2 + (mercY(lat0) - mercY(lat)) * 256 * 2^z / (2 * PI),   mercY(l) = ln(tan(PI/4 + l*PI/360))
+// to within a pixel (Leaflet rounds the map's pixel origin and each marker's position).
+// The pin is 25 x 41 with its
+// anchor at the bottom centre, so its clickable box spans x +- 12.5 and y - 41 .. y;
+// its head is at about y - 28.
+class LeafletEngine {
+  prepare() {
+    return new Promise((resolve, reject) => {
+      // fetch() does not serve qrc: URLs, XMLHttpRequest does.
+      const request = new XMLHttpRequest();
+      request.open('GET', 'countries-110m.json');
+      request.responseType = 'json';
+      request.onload = () => {
+        if (!request.response) return reject();
+        this.countries = worldCopies(topojson.feature(request.response, request.response.objects.countries));
+        resolve();
+      };
+      request.onerror = reject;
+      request.send();
+    });
+  }
+
+  build(element, config, events) {
+    // No animation or inertia: after any pan or zoom every marker sits exactly where the
+    // formula above puts it.
+    this.map = L.map(element, {
+      crs: L.CRS.EPSG3857,
+      zoomControl: false,
+      zoomAnimation: false,
+      fadeAnimation: false,
+      markerZoomAnimation: false,
+      inertia: false,
+      closePopupOnClick: false,
+      worldCopyJump: false,
+      minZoom: 2,
+      maxZoom: 10,
+    });
+    this.map.attributionControl.setPrefix('Leaflet');
+    this.map.attributionControl.addAttribution('Natural Earth');
+    // Bottom left is open sea (the Atlantic) at the initial view, away from every marker.
+    L.control.zoom({position: 'bottomleft', zoomInTitle: 'Acercar', zoomOutTitle: 'Alejar'}).addTo(this.map);
+    this.map.setView(config.center, config.zoom, {animate: false});
+    // A map built in a hidden window took a made-up size; when it gets its real one the
+    // initial view is set again, unless the user has already moved the map.
+    let moved = false;
+    this.map.on('dragstart zoomstart', () => { moved = true; });
+    this.map.on('resize', () => {
+      // reset: a small move would be a pan by whole pixels, off by a fraction.
+      if (!moved) this.map.setView(config.center, config.zoom, {reset: true});
+    });
+    L.geoJSON(this.countries, {
+      interactive: false,
+      style: {color: '#a39a8c', weight: 0.8, fillColor: '#f3f0e8', fillOpacity: 1},
+    }).addTo(this.map);
+
+    const icon = L.divIcon({
+      className: 'zarvel-marker',
+      // The inner element bounces: Leaflet positions the outer one with a transform.
+      html: '<div class="pin"><svg width="25" height="41" viewBox="0 0 25 41" aria-hidden="true">' +
+          '<path d="M12.5 0.8C6 0.8 0.8 6 0.8 12.5c0 8.6 11.7 28 11.7 28s11.7-19.4 11.7-28C24.2 6 19 0.8 12.5 0.8z"' +
+          ' fill="#2b7bd4" stroke="#174a86" stroke-width="1.2"/>' +
+          '<circle cx="12.5" cy="12.5" r="4.6" fill="#ffffff"/></svg></div>',
+      iconSize: [25, 41],
+      iconAnchor: [12.5, 41],
+    });
+    this.markers = config.markers.map((m, index) => {
+      const marker = L.marker([m.lat, m.lon], {icon: icon, title: m.title, keyboard: false}).addTo(this.map);
+      // A popup of its own (not bindPopup, which a click would close): shown while the
+      // pointer is over the marker; a click also opens or closes it.
+      const info = L.popup({
+        className: 'zarvel-info',
+        closeButton: false,
+        autoPan: false,
+        closeOnClick: false,
+        offset: [0, -36],
+      }).setContent(m.infoHtml);
+      const open = () => info.setLatLng(marker.getLatLng()).openOn(this.map);
+      const close = () => this.map.closePopup(info);
+      marker.on('mouseover', open);
+      marker.on('mouseout', close);
+      marker.on('click', () => {
+        if (this.map.hasLayer(info)) close(); else open();
+        events.markerClicked(index);
+      });
+      return marker;
+    });
+    this.map.on('moveend', () => events.tilesLoaded());
+  }
+
+  setBounce(index, on) {
+    const marker = this.markers[index];
+    if (!marker) return;
+    const pin = marker.getElement().firstElementChild;
+    // classList.add of a class already there leaves the running animation alone.
+    if (on) pin.classList.add('bounce'); else pin.classList.remove('bounce');
+  }
+
+  shown() {
+    this.map.invalidateSize({animate: false});
+  }
+}
+
+// Polygons that cross the antimeridian (Russia, Fiji, Antarctica) come with their rings
+// split into -180..180 longitudes; unwrapping each ring keeps Leaflet from drawing lines
+// across the whole map. Copies one world to each side fill the view when panned past 180.
+function worldCopies(collection) {
+  const unwrap = (ring, shift) => {
+    let previous = null;
+    return ring.map(([lon, lat]) => {
+      if (previous !== null) {
+        while (lon - previous > 180) lon -= 360;
+        while (lon - previous < -180) lon += 360;
+      }
+      previous = lon;
+      return [lon + shift, lat];
+    });
+  };
+  const shifted = (geometry, shift) => {
+    if (geometry.type === 'Polygon') {
+      return {type: 'Polygon', coordinates: geometry.coordinates.map((r) => unwrap(r, shift))};
+    }
+    if (geometry.type === 'MultiPolygon') {
+      return {type: 'MultiPolygon', coordinates: geometry.coordinates.map((p) => p.map((r) => unwrap(r, shift)))};
+    }
+    return geometry;
+  };
+  const features = [];
+  for (const shift of [-360, 0, 360]) {
+    for (const f of collection.features) {
+      if (f.geometry) features.push({type: 'Feature', properties: {}, geometry: shifted(f.geometry, shift)});
+    }
+  }
+  return {type: 'FeatureCollection', features: features};
+}
