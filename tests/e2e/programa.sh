@@ -40,22 +40,29 @@ programa_arranca() {
     cat "$CAPTURAS/zarvel.log" >&2
     exit 1
   fi
-  xdotool windowfocus --sync "$principal" 2>/dev/null || true
+  enfoca "$principal"
 }
 
 # Ends the program; a program that has already ended by itself is a failure.
 programa_termina() {
   [ -n "${programa:-}" ] || return 0
-  kill -0 "$programa" 2>/dev/null || falla "the program ended by itself (see zarvel.log)"
-  kill "$programa" 2>/dev/null
-  wait "$programa" 2>/dev/null
+  local pid=$programa estado=0
   programa=
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid" 2>/dev/null || estado=$?
+    falla "the program ended by itself with status $estado (see zarvel.log)"
+  fi
+  kill "$pid" 2>/dev/null || true
+  terminado() { ! ps -o stat= -p "$pid" 2>/dev/null | grep -qv '^Z'; }  # gone, or a zombie
+  espera 15 terminado || kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
   return 0
 }
 
 # The verdict of the inside part.
 veredicto() {
   captura final
+  paso "end of the program"
   programa_termina
   if ((fallos)); then
     echo "$fallos check(s) failed" >&2
@@ -67,37 +74,50 @@ veredicto() {
 
 # Ctrl+I on the main window: shows the information panel (mode choice, per-download lines).
 panel_informacion() {
-  xdotool windowfocus --sync "$principal" 2>/dev/null || true
+  enfoca "$principal"
   xdotool key --clearmodifiers ctrl+i
   ancho_es() { [ "$(xdotool getwindowgeometry --shell "$principal" | sed -n 's/^WIDTH=//p')" = "$1" ]; }
   espera 10 ancho_es 709 || falla "Ctrl+I did not widen the main window to 709"
 }
 
 # The map window: appears on the server button within the limit, or the map-dependent
-# cases cannot run.
+# cases cannot run (also when another window shows up instead).
 mapa=
 abre_mapa() {
   clic_principal "${BOTON_SERVIDOR[@]}"
-  if ! mapa=$(espera_ventana 30 "$TITULO_MAPA"); then
-    mapa=
-    return 1
-  fi
+  mapa_u_otra() {
+    hay_ventana "$TITULO_MAPA" ||
+      [ "$(xdotool search --onlyvisible --name . 2>/dev/null | grep -vcx "$principal")" -gt 0 ]
+  }
+  espera 30 mapa_u_otra || true
+  mapa=$(ventana "$TITULO_MAPA")
+  [ -n "$mapa" ]
 }
 
 zoom_mapa=4
+mapa_listo=0
 # elige_servidor ROW [ZOOM]: opens the map, zooms in (with the map's own control) if the row's
 # marker needs it to be on top of its neighbours, clicks the marker until the confirm
 # button shows that a row was taken (its look changes: enabled, new caption), confirms,
-# and waits for the map window to hide and the server button to change.
+# and waits for the map window to hide and the server button to change. Zooming needs a
+# map known to be built, that is, a row chosen before at the initial zoom.
 elige_servidor() {
-  local fila=$1 zoom=${2:-$zoom_mapa} antes ahora xy
+  local fila=$1 zoom=${2:-$zoom_mapa} xy
+  # Nothing under the pointer: a hover look must not pass for a change of a button.
+  xdotool mousemove 1279 1023
+  espera 10 estable "$principal" 8 457 313 57 || true
   recorte "$principal" 8 457 313 57 "$MUNDO_DIR/boton-antes.png"
   abre_mapa || { falla "the server button showed no map window"; return 1; }
-  while ((zoom_mapa < zoom)); do
-    clic "$mapa" "${ZOOM_MAS[@]}"
-    zoom_mapa=$((zoom_mapa + 1))
-    sleep 0.3  # the page shows nothing a poll could wait for; the retries below cover it
-  done
+  xdotool mousemove 1279 1023
+  espera 10 estable "$mapa" 8 463 465 53 || falla "the map window's confirm button never settled"
+  if ((zoom != zoom_mapa)); then
+    ((mapa_listo && zoom > zoom_mapa)) || { falla "test error: zoom $zoom before a row was chosen at $zoom_mapa"; return 1; }
+    while ((zoom_mapa < zoom)); do
+      clic "$mapa" "${ZOOM_MAS[@]}"
+      zoom_mapa=$((zoom_mapa + 1))
+      sleep 0.3  # the page shows nothing a poll could wait for; the retries below cover it
+    done
+  fi
   read -r -a xy <<<"$("$BUILD/tests/e2e/posicion_marcador" "$fila" "$zoom")"
   recorte "$mapa" 8 463 465 53 "$MUNDO_DIR/confirmar-antes.png"
   cambio_confirmar() {
@@ -117,8 +137,11 @@ elige_servidor() {
     clic "$mapa" "${BOTON_VOLVER[@]}"
     return 1
   fi
+  mapa_listo=1
   clic "$mapa" "${BOTON_CONFIRMAR[@]}"
   espera 10 no_hay_ventana "$TITULO_MAPA" || { falla "the map window stayed up after confirm"; return 1; }
+  # What a window manager does when a window hides: activate the one below it.
+  enfoca "$principal"
   boton_cambiado() {
     recorte "$principal" 8 457 313 57 "$MUNDO_DIR/boton-ahora.png" &&
       [ "$(diferencia "$MUNDO_DIR/boton-antes.png" "$MUNDO_DIR/boton-ahora.png")" != 0 ]
@@ -144,5 +167,5 @@ peticiones() {
 }
 
 # A closing message whose peak is above zero; prints the peak in kbit/s.
-readonly PATRON_FINAL='La velocidad máxima del test de velocidad ha sido.de [0-9]+ Kbps \([0-9]+ Mbps\)'
+readonly PATRON_FINAL='La velocidad máxima del test de velocidad ha sido~de [0-9]+ Kbps \([0-9]+ Mbps\)'
 pico_de() { grep -Eo 'de [0-9]+ Kbps' <<<"$1" | grep -Eo '[0-9]+'; }

@@ -26,7 +26,7 @@ falla() {
   echo "FAIL: $*" >&2
   fallos=$((fallos + 1))
 }
-paso() { echo "--- $*"; }
+paso() { echo "--- [${SECONDS}s] $*"; }
 
 # espera SECONDS command...: polls the command every 0.1 s until it succeeds.
 espera() {
@@ -56,9 +56,11 @@ x_arranca() {
   return 1
 }
 x_para() {
-  [ -n "${X_PID:-}" ] && kill "$X_PID" 2>/dev/null && wait "$X_PID" 2>/dev/null
+  if [ -n "${X_PID:-}" ]; then
+    kill "$X_PID" 2>/dev/null || true
+    wait "$X_PID" 2>/dev/null || true
+  fi
   X_PID=
-  return 0
 }
 
 # The id of the visible window with exactly this title, or nothing.
@@ -68,6 +70,12 @@ no_hay_ventana() { [ -z "$(ventana "$1")" ]; }
 # espera_ventana SECONDS TITLE: prints the id once the window is up.
 espera_ventana() {
   espera "$1" hay_ventana "$2" && ventana "$2"
+}
+
+# Gives a window the input focus, as a window manager would on a click; bounded, since
+# xdotool's --sync waits forever for a window that never takes it.
+enfoca() {
+  timeout 5 xdotool windowfocus --sync "$1" >/dev/null 2>&1 || true
 }
 
 # clic WINDOW-ID X Y: a left click at client coordinates.
@@ -80,13 +88,14 @@ clic_principal() { clic "$(ventana "$TITULO_PRINCIPAL")" "$@"; }
 # carriage returns as line breaks.
 texto_mensaje() {
   local id=$1
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
-  printf '' | xclip -selection clipboard
+  enfoca "$id"
+  printf '' | timeout 5 xclip -selection clipboard >/dev/null 2>&1 || true
   xdotool key --clearmodifiers ctrl+c
-  local i
+  local i texto
   for i in $(seq 30); do
-    if xclip -o -selection clipboard 2>/dev/null | grep -q .; then
-      xclip -o -selection clipboard | tr '\r' '\n'
+    texto=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || true
+    if [ -n "$texto" ]; then
+      tr '\r' '\n' <<<"$texto"
       return 0
     fi
     sleep 0.1
@@ -99,13 +108,14 @@ cierra_mensaje() {
   local titulo=$1 id
   id=$(ventana "$titulo") || return 1
   [ -n "$id" ] || return 1
-  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  enfoca "$id"
   xdotool key --clearmodifiers Return
   espera 10 no_hay_ventana "$titulo"
 }
 
 # espera_mensaje SECONDS TITLE EXPECTED-TEXT-REGEX: waits for the box, checks its text,
-# saves a screenshot, closes it. Prints the text.
+# saves a screenshot, closes it. Prints the text. In the pattern (an extended regular
+# expression) "~" stands for a line break of the text.
 espera_mensaje() {
   local limite=$1 titulo=$2 patron=$3 id texto
   if ! id=$(espera_ventana "$limite" "$titulo"); then
@@ -115,7 +125,7 @@ espera_mensaje() {
   fi
   captura "$titulo"
   texto=$(texto_mensaje "$id") || falla "could not copy the text of '$titulo'"
-  if ! grep -Ezq -- "$patron" <<<"$texto"; then
+  if ! grep -Eq -- "$patron" <<<"$(tr '\n' '~' <<<"$texto")"; then
     falla "'$titulo' says: $texto"
   fi
   cierra_mensaje "$titulo" || falla "'$titulo' did not close"
@@ -129,20 +139,29 @@ ventanas_abiertas() {
   done
 }
 
-# Screenshots go to $CAPTURAS, numbered in the order taken.
-captura_n=0
+# Screenshots go to $CAPTURAS, numbered in the order taken (the count lives in a file:
+# screenshots are also taken from subshells).
 captura() {
-  captura_n=$((captura_n + 1))
-  local nombre
-  nombre=$(printf '%02d-%s.png' "$captura_n" "$(tr ' /¡!' '____' <<<"$1")")
-  import -window root "$CAPTURAS/$nombre" 2>/dev/null || true
+  local n nombre
+  n=$(($(cat "$CAPTURAS/.n" 2>/dev/null || echo 0) + 1))
+  echo "$n" >"$CAPTURAS/.n"
+  nombre=$(printf '%02d-%s.png' "$n" "$(tr ' /¡!' '____' <<<"$1")")
+  timeout 20 import -window root "$CAPTURAS/$nombre" 2>/dev/null || true
 }
 
 # recorte WINDOW-ID X Y W H FILE: a piece of a window, for pixel comparisons.
 recorte() {
-  import -window "$1" -crop "$4x$5+$2+$3" +repage "$6" 2>/dev/null
+  timeout 20 import -window "$1" -crop "$4x$5+$2+$3" +repage "$6" 2>/dev/null
 }
 # Number of pixels that differ between two images of the same size.
 diferencia() {
   compare -metric AE "$1" "$2" null: 2>&1 >/dev/null | cut -d' ' -f1
+}
+
+# estable WINDOW-ID X Y W H: the piece of the window looks the same twice, 0.2 s apart
+# (painted, and not animating).
+estable() {
+  local a="$MUNDO_DIR/estable-a.png" b="$MUNDO_DIR/estable-b.png"
+  recorte "$1" "$2" "$3" "$4" "$5" "$a" && sleep 0.2 && recorte "$1" "$2" "$3" "$4" "$5" "$b" &&
+    [ "$(diferencia "$a" "$b")" = 0 ]
 }
