@@ -38,22 +38,23 @@ espera() {
   done
 }
 
-# Starts Xvfb on the first free display from 150 up and exports DISPLAY.
+# Starts a private Xvfb and exports DISPLAY. The server picks a free display itself and
+# reports it (-displayfd), so tests started at the same moment never share one.
 x_arranca() {
+  local fichero
+  fichero=$(mktemp /tmp/zarvel-x.XXXXXX)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fichero" >/dev/null 2>&1 &
+  X_PID=$!
+  numero_listo() { [ -s "$fichero" ] || ! kill -0 "$X_PID" 2>/dev/null; }
+  espera 30 numero_listo || true
   local n
-  for n in $(seq 150 199); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    X_PID=$!
-    if espera 15 xdpyinfo -display ":$n" >/dev/null 2>&1; then
-      export DISPLAY=":$n"
-      return 0
-    fi
-    kill "$X_PID" 2>/dev/null  # lost the race for that display: next
-    wait "$X_PID" 2>/dev/null
-  done
-  echo "no free X display" >&2
-  return 1
+  n=$(tr -dc 0-9 <"$fichero")
+  rm -f "$fichero"
+  if [ -z "$n" ] || ! kill -0 "$X_PID" 2>/dev/null; then
+    echo "Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
 }
 x_para() {
   if [ -n "${X_PID:-}" ]; then
