@@ -38,23 +38,31 @@ espera() {
   done
 }
 
-# Starts a private Xvfb and exports DISPLAY. The server picks a free display itself and
-# reports it (-displayfd), so tests started at the same moment never share one.
+# Starts a private Xvfb on a free display from 150 up and exports DISPLAY. The program runs
+# in another network namespace, where only the server's socket file in /tmp/.X11-unix
+# reaches it (not the abstract socket); a server starting on a display already taken
+# replaces that file before it gives up, so our tests start their servers one at a time
+# (under a lock) and only on displays with neither a lock file nor a socket.
 x_arranca() {
-  local fichero
-  fichero=$(mktemp /tmp/zarvel-x.XXXXXX)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fichero" >/dev/null 2>&1 &
-  X_PID=$!
-  numero_listo() { [ -s "$fichero" ] || ! kill -0 "$X_PID" 2>/dev/null; }
-  espera 30 numero_listo || true
-  local n
-  n=$(tr -dc 0-9 <"$fichero")
-  rm -f "$fichero"
-  if [ -z "$n" ] || ! kill -0 "$X_PID" 2>/dev/null; then
-    echo "Xvfb did not start" >&2
-    return 1
-  fi
-  export DISPLAY=":$n"
+  local n listo
+  exec {cerrojo}>/tmp/zarvel-e2e-xvfb.lock
+  flock -w 120 "$cerrojo" || true
+  for n in $(seq 150 199); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    X_PID=$!
+    listo() { ! kill -0 "$X_PID" 2>/dev/null || { [ -S "/tmp/.X11-unix/X$n" ] && xdpyinfo -display ":$n" >/dev/null 2>&1; }; }
+    espera 30 listo || true
+    if kill -0 "$X_PID" 2>/dev/null && [ -S "/tmp/.X11-unix/X$n" ]; then
+      export DISPLAY=":$n"
+      exec {cerrojo}>&-
+      return 0
+    fi
+    x_para
+  done
+  exec {cerrojo}>&-
+  echo "no free X display" >&2
+  return 1
 }
 x_para() {
   if [ -n "${X_PID:-}" ]; then
