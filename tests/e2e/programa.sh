@@ -20,10 +20,16 @@ e2e_arranca() {
   export CAPTURAS="$build/tests/e2e/capturas/$nombre"
   rm -rf "$CAPTURAS"
   mkdir -p "$CAPTURAS"
+  # A test stopped from outside (ctest's time-out) takes its world and X server with it.
+  E2E_MUNDO=
+  trap '[ -n "$E2E_MUNDO" ] && kill "$E2E_MUNDO" 2>/dev/null; x_para' EXIT
+  trap 'exit 143' TERM
   x_arranca
+  "$E2E_DIR/mundo" --build "$build" "${opciones[@]}" -- "$E2E_SCRIPT" --dentro "$build" &
+  E2E_MUNDO=$!
   local rc=0
-  "$E2E_DIR/mundo" --build "$build" "${opciones[@]}" -- "$E2E_SCRIPT" --dentro "$build" || rc=$?
-  x_para
+  wait "$E2E_MUNDO" || rc=$?
+  E2E_MUNDO=
   echo "screenshots and the program's output: $CAPTURAS"
   exit "$rc"
 }
