@@ -4,7 +4,8 @@
 // the maker's link) on the right, shown or hidden with Ctrl+I by widening the window.
 //
 // It is the view the run controller and the live readout drive, and it holds both. Controls
-// keep their reference names. Everything here runs on the UI thread.
+// keep their established names (cxButton2, pnl2, VrScope1 ...), which the handlers are named
+// after. Everything here runs on the UI thread.
 
 #include <QWidget>
 #include <cstdint>
@@ -72,7 +73,7 @@ class TForm1 : public QWidget, public VistaTest {
   void mensaje(const Mensaje& m) override;
   void procesaUnEvento() override;
 
-  // The controls, by their reference names.
+  // The controls, by their established names.
   GaugeArea* dxGaugeControl1;
   NeedleGauge* dxGaugeControl1CircularScale1;
   SevenSegmentDisplay* dxGaugeControl1DigitalScale1;

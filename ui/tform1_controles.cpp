@@ -162,7 +162,7 @@ void TForm1::creaGrupoHilos() {
 }
 
 void TForm1::nombraControles() {
-  // Object names follow the reference names, so controls can be found by them.
+  // Object names are the member names, so tests and tools can find controls by them.
   const std::pair<QObject*, const char*> nombres[] = {
       {dxGaugeControl1, "dxGaugeControl1"},
       {dxGaugeControl1CircularScale1, "dxGaugeControl1CircularScale1"},

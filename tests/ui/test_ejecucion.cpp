@@ -23,8 +23,9 @@
 
 namespace {
 
-// Serves a file of `tam` bytes to every HEAD and GET, in ten pieces; with `lento` a GET
-// after the head trickles a byte every 100 ms until the client goes.
+// Serves a file of `tam` bytes to every HEAD and GET, in ten pieces 50 ms apart (a run lasts
+// long enough for the prober to see it); with `lento` a GET trickles a byte every 100 ms after
+// the first hundredth of the body, until the client goes.
 struct Servidor {
   int64_t tam;
   bool lento;
@@ -43,7 +44,7 @@ struct Servidor {
             }
             for (int i = 0; i < 10; ++i) {
               c.enviaCuerpo(tam / 10);
-              c.espera(20);
+              c.espera(50);
             }
           }
         }) {}

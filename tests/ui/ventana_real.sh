@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# The program in a real X window: it starts narrow, Ctrl+I widens and narrows it, Ctrl+Shift+I
-# does nothing. Screenshots of both widths go to the given folder.
+# The program in a real X window: it starts narrow and centred, Ctrl+I widens and narrows it,
+# Ctrl+Shift+I does nothing, a mode picked with the mouse leaves Ctrl+I working, and a message
+# box leaves the main window usable and copies with Ctrl+C. Screenshots of both widths go to
+# the given folder.
 # Usage: ventana_real.sh <zarvel binary> <output folder>
 set -euo pipefail
 bin=$1
@@ -49,5 +51,35 @@ sleep 0.5
 espera_ancho 709 "ctrl+shift+i does nothing"
 xdotool key --clearmodifiers ctrl+i
 espera_ancho 332 "ctrl+i narrows"
+# Picking the other mode with the mouse sends the focus back to the gauge: Ctrl+I still works.
+xdotool key --clearmodifiers ctrl+i
+espera_ancho 709 "ctrl+i widens again"
+xdotool mousemove --window "$id" 360 262 click 1
+sleep 0.3
+xdotool key --clearmodifiers ctrl+i
+espera_ancho 332 "ctrl+i after a mode change"
+
+# Start with no server confirmed: the warning box comes up without blocking the main window,
+# Ctrl+C copies it, Return dismisses it.
+xdotool mousemove --window "$id" 160 548 click 1
+caja=$(timeout 10 xdotool search --sync --onlyvisible --name '^Debe haber un servidor seleccionado$' | head -1)
+[ -n "$caja" ] || { echo "FAIL: no warning box"; exit 1; }
+xdotool windowfocus --sync "$caja"
+sleep 0.3
+xdotool key --clearmodifiers ctrl+c
+sleep 0.3
+xclip -selection clipboard -o | grep -q 'Por favor seleccione un servidor en el mapa' ||
+  { echo "FAIL: Ctrl+C did not copy the message"; exit 1; }
+xdotool windowfocus --sync "$id"
+xdotool key --clearmodifiers ctrl+i
+espera_ancho 709 "ctrl+i while the box is up"
+xdotool windowfocus --sync "$caja"
+xdotool key --clearmodifiers Return
+for i in $(seq 50); do
+  xdotool search --onlyvisible --name '^Debe haber un servidor seleccionado$' >/dev/null || break
+  sleep 0.1
+done
+! xdotool search --onlyvisible --name '^Debe haber un servidor seleccionado$' >/dev/null ||
+  { echo "FAIL: the box stayed up"; exit 1; }
 kill -0 "$app" || { echo "FAIL: the program ended"; exit 1; }
 echo "PASS"

@@ -5,6 +5,7 @@
 #include <QRadialGradient>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 // The scale runs clockwise over 270 degrees, from bottom left to bottom right. Angles are
@@ -79,7 +80,7 @@ void NeedleGauge::paintDial(QPainter& p) const {
     p.drawLine(QPointF(0, -84), QPointF(0, major ? -72 : -78));
     p.restore();
     if (major) {
-      const double a = angleFor(v) * M_PI / 180;
+      const double a = angleFor(v) * std::numbers::pi / 180;
       const QPointF at(60 * std::sin(a), -60 * std::cos(a));
       p.setPen(Qt::white);
       p.drawText(QRectF(at.x() - 20, at.y() - 8, 40, 16), Qt::AlignCenter, QString::number(v));
