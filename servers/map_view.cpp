@@ -33,6 +33,8 @@ MapView::MapView(MapConfig config, QWidget* parent) : QWebEngineView(parent), co
     built_ = true;
     emit mapReady();
   });
+  // A page loaded anew has no map until it is built again.
+  connect(page_, &QWebEnginePage::loadStarted, this, [this] { built_ = false; });
   connect(bridge_, &MapBridge::tilesLoadedReported, this, &MapView::handleTilesLoaded);
   connect(bridge_, &MapBridge::markerClickReported, this, &MapView::handleMarkerClick);
   connect(this, &MapView::pageLoaded, this, [this](bool first) {

@@ -93,6 +93,7 @@ class TestMapaReal : public QObject {
   void initTestCase();
   void paginaCargadaUnaVezYMapaConstruido();
   void marcadoresDondeLosPoneLaProyeccion();
+  void clicDelRatonEnLaCabezaDelPin();
   void clicEnMarcadorLlegaAlManejador();
   void ventanaDeInformacionAlPasarElPuntero();
   void zoomNoReconstruyeElMapa();
@@ -184,6 +185,27 @@ void TestMapaReal::marcadoresDondeLosPoneLaProyeccion() {
   }
 }
 
+void TestMapaReal::clicDelRatonEnLaCabezaDelPin() {
+  // Real input, not a script event: aimed with the projection at the pin's head, 28 px above
+  // the tip, as an end-to-end test does. Row 14 (Grude) stands alone at the initial view.
+  QSignalSpy clics(mapa, &MapView::markerClicked);
+  const QPointF punta = mapPixel(servidores[14].latitud, servidores[14].longitud, servidores[0].latitud,
+                                 servidores[0].longitud, 4, QSizeF(mapa->size()));
+  QWidget* superficie = mapa->focusProxy();
+  QVERIFY(superficie);
+  const QPoint cabeza = superficie->mapFrom(mapa, QPointF(punta.x(), punta.y() - 28).toPoint());
+  QTest::mouseMove(superficie, cabeza);
+  QTest::mouseClick(superficie, Qt::LeftButton, {}, cabeza);
+  QVERIFY(clics.size() == 1 || clics.wait(kEsperaMs));
+  QCOMPARE(clics.at(0).at(0).toInt(), 14);
+  QCOMPARE(estado.servidorseleccionado, 14);
+  QCOMPARE(botando(), QStringLiteral("14"));
+  // A click beside the pin, on the map, is no marker click.
+  QTest::mouseClick(superficie, Qt::LeftButton, {}, cabeza + QPoint(40, 0));
+  dejaCorrer(500);
+  QCOMPARE(clics.size(), 1);
+}
+
 void TestMapaReal::clicEnMarcadorLlegaAlManejador() {
   QSignalSpy clics(mapa, &MapView::markerClicked);
   struct Paso {
@@ -221,7 +243,11 @@ void TestMapaReal::ventanaDeInformacionAlPasarElPuntero() {
 }
 
 void TestMapaReal::zoomNoReconstruyeElMapa() {
-  // Marker 7 bounces from the previous case; zooming reports loads with First = false.
+  // Marker 7 bounces from the previous case; zooming reports loads with First = false and
+  // neither redraws the markers nor restarts the bounce, and nor does switching the bounce
+  // on again.
+  const QString animacion = kMarcadores + QStringLiteral("[7].firstElementChild.getAnimations()[0]");
+  js(pagina(), QStringLiteral("window.animacionAntes = ") + animacion);
   const int antes = cargas->size();
   js(pagina(), QStringLiteral("document.querySelector('.leaflet-control-zoom-in').click()"));
   QVERIFY(cargas->size() > antes || cargas->wait(kEsperaMs));
@@ -230,6 +256,11 @@ void TestMapaReal::zoomNoReconstruyeElMapa() {
   for (int i = 1; i < cargas->size(); ++i) QCOMPARE(cargas->at(i).at(0).toBool(), false);
   QCOMPARE(js(pagina(), kMarcadores + QStringLiteral(".length")).toInt(), kNumServidores);
   QCOMPARE(botando(), QStringLiteral("7"));
+  mapa->setBounce(7, true);
+  QCOMPARE(js(pagina(), QStringLiteral("window.animacionAntes !== undefined && window.animacionAntes === ") +
+                            animacion + QStringLiteral(" && window.animacionAntes.playState === 'running'"))
+               .toBool(),
+           true);
 }
 
 void TestMapaReal::laPaginaNoSeVa() {
@@ -250,6 +281,7 @@ void TestMapaReal::enOtraPaginaNadaSeRompe() {
   QSignalSpy vacia(pagina(), &QWebEnginePage::loadFinished);
   pagina()->load(QUrl(QStringLiteral("about:blank")));
   QVERIFY(vacia.wait(kEsperaMs));
+  QVERIFY(!mapa->mapBuilt());
   form->GMMap1AfterPageLoaded(true);
   form->GMMarker1Click(12);
   form->GMMarker1Click(12);
