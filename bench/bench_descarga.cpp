@@ -1,21 +1,23 @@
 // Throughput of the engine: one run of the real controller (pre-flight, one or five
 // workers, the readout hand-over on every fourth receive) against a URL, through a
 // stand-in main window. Prints the aggregate rate over the run's wall time, the peak the
-// closing message would report, and the run's length.
+// closing message would report, the run's length, and how many downloads failed (their
+// line's error text); ok only when the run closed normally with none failed.
 //
 //   bench_descarga <url> <1|5> [ca-file]
+
+#include <curl/curl.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include <curl/curl.h>
-
 #include "bucle_ui.h"
 #include "controlador_test.h"
 #include "estado_test.h"
 #include "lectura_en_vivo.h"
+#include "textos.h"
 #include "vista_grabadora.h"
 
 int main(int argc, char** argv) {
@@ -56,10 +58,13 @@ int main(int argc, char** argv) {
   controlador.cxButton2Click();
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-  const bool ok = !vista.mensajes.empty() && vista.mensajes.back().titulo == "Test de velocidad de descarga finalizado";
+  int fallidas = 0;
+  for (int i = 1; i <= n; ++i) fallidas += vista.lineas[i] == textos::lineaError(i) ? 1 : 0;
+  const bool ok = fallidas == 0 && !vista.mensajes.empty() &&
+                  vista.mensajes.back().titulo == "Test de velocidad de descarga finalizado";
   const double mbps = s > 0 ? static_cast<double>(tam) * n * 8 / s / 1e6 : 0;
-  std::printf("workers=%d seconds=%.3f aggregate_mbps=%.1f peak_kbps=%lld ok=%d\n", n, s, mbps,
-              static_cast<long long>(estado.vmaxima), ok ? 1 : 0);
+  std::printf("workers=%d seconds=%.3f aggregate_mbps=%.1f peak_kbps=%lld failed=%d ok=%d\n", n, s, mbps,
+              static_cast<long long>(estado.vmaxima), fallidas, ok ? 1 : 0);
   curl_global_cleanup();
   return ok ? 0 : 1;
 }

@@ -1,0 +1,177 @@
+# Sourced by the end-to-end window tests, after ventana.sh: the program inside the world,
+# the choice of a server through the map page, and what can be seen of the program from
+# outside (its threads, its TCP sockets, the servers' access log).
+
+# e2e_arranca BUILD-DIR NAME WORLD-OPTIONS... -- : run from the test script outside the
+# world: an X server here, then the script itself (with --dentro) inside a world built
+# with the given options. Exits with the inside part's status (77 when skipped).
+e2e_arranca() {
+  local build=$1 nombre=$2
+  shift 2
+  local opciones=()
+  while [ "$1" != -- ]; do
+    opciones+=("$1")
+    shift
+  done
+  if [ ! -x "$build/ui/zarvel" ]; then
+    echo "SKIP: $build/ui/zarvel is not built (the main program)" >&2
+    exit 77
+  fi
+  export CAPTURAS="$build/tests/e2e/capturas/$nombre"
+  rm -rf "$CAPTURAS"
+  mkdir -p "$CAPTURAS"
+  # A test stopped from outside (ctest's time-out) takes its world and X server with it.
+  E2E_MUNDO=
+  trap '[ -n "$E2E_MUNDO" ] && kill "$E2E_MUNDO" 2>/dev/null; x_para' EXIT
+  trap 'exit 143' TERM
+  x_arranca
+  "$E2E_DIR/mundo" --build "$build" "${opciones[@]}" -- "$E2E_SCRIPT" --dentro "$build" &
+  E2E_MUNDO=$!
+  local rc=0
+  wait "$E2E_MUNDO" || rc=$?
+  E2E_MUNDO=
+  echo "screenshots and the program's output: $CAPTURAS"
+  exit "$rc"
+}
+
+# Starts the program (PID in $programa) and waits for its main window ($principal).
+programa_arranca() {
+  local build=$1
+  export XDG_RUNTIME_DIR="$MUNDO_DIR/xdg"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+  "$build/ui/zarvel" >"$CAPTURAS/zarvel.log" 2>&1 &
+  programa=$!
+  if ! principal=$(espera_ventana 90 "$TITULO_PRINCIPAL"); then
+    echo "FAIL: no main window '$TITULO_PRINCIPAL' within 90 s" >&2
+    cat "$CAPTURAS/zarvel.log" >&2
+    exit 1
+  fi
+  enfoca "$principal"
+}
+
+# Ends the program; a program that has already ended by itself is a failure.
+programa_termina() {
+  [ -n "${programa:-}" ] || return 0
+  local pid=$programa estado=0
+  programa=
+  if ! kill -0 "$pid" 2>/dev/null; then
+    wait "$pid" 2>/dev/null || estado=$?
+    falla "the program ended by itself with status $estado (see zarvel.log)"
+  fi
+  kill "$pid" 2>/dev/null || true
+  terminado() { ! ps -o stat= -p "$pid" 2>/dev/null | grep -qv '^Z'; }  # gone, or a zombie
+  espera 15 terminado || kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  return 0
+}
+
+# The verdict of the inside part.
+veredicto() {
+  captura final
+  paso "end of the program"
+  programa_termina
+  if ((fallos)); then
+    echo "$fallos check(s) failed" >&2
+    exit 1
+  fi
+  echo PASS
+  exit 0
+}
+
+# Ctrl+I on the main window: shows the information panel (mode choice, per-download lines).
+panel_informacion() {
+  enfoca "$principal"
+  xdotool key --clearmodifiers ctrl+i
+  ancho_es() { [ "$(xdotool getwindowgeometry --shell "$principal" | sed -n 's/^WIDTH=//p')" = "$1" ]; }
+  espera 10 ancho_es 709 || falla "Ctrl+I did not widen the main window to 709"
+}
+
+# The map window: appears on the server button within the limit, or the map-dependent
+# cases cannot run (also when another window shows up instead).
+mapa=
+abre_mapa() {
+  clic_principal "${BOTON_SERVIDOR[@]}"
+  mapa_u_otra() {
+    hay_ventana "$TITULO_MAPA" ||
+      [ "$(xdotool search --onlyvisible --name . 2>/dev/null | grep -vcx "$principal")" -gt 0 ]
+  }
+  espera 30 mapa_u_otra || true
+  mapa=$(ventana "$TITULO_MAPA")
+  [ -n "$mapa" ]
+}
+
+zoom_mapa=4
+mapa_listo=0
+# elige_servidor ROW [ZOOM]: opens the map, zooms in (with the map's own control) if the row's
+# marker needs it to be on top of its neighbours, clicks the marker until the confirm
+# button shows that a row was taken (its look changes: enabled, new caption), confirms,
+# and waits for the map window to hide and the server button to change. Zooming needs a
+# map known to be built, that is, a row chosen before at the initial zoom.
+elige_servidor() {
+  local fila=$1 zoom=${2:-$zoom_mapa} xy
+  # Nothing under the pointer: a hover look must not pass for a change of a button.
+  xdotool mousemove 1279 1023
+  espera 10 estable "$principal" 8 457 313 57 || true
+  recorte "$principal" 8 457 313 57 "$MUNDO_DIR/boton-antes.png"
+  abre_mapa || { falla "the server button showed no map window"; return 1; }
+  xdotool mousemove 1279 1023
+  espera 10 estable "$mapa" 8 463 465 53 || falla "the map window's confirm button never settled"
+  if ((zoom != zoom_mapa)); then
+    ((mapa_listo && zoom > zoom_mapa)) || { falla "test error: zoom $zoom before a row was chosen at $zoom_mapa"; return 1; }
+    while ((zoom_mapa < zoom)); do
+      clic "$mapa" "${ZOOM_MAS[@]}"
+      zoom_mapa=$((zoom_mapa + 1))
+      sleep 0.3  # the page shows nothing a poll could wait for; the retries below cover it
+    done
+  fi
+  read -r -a xy <<<"$("$BUILD/tests/e2e/posicion_marcador" "$fila" "$zoom")"
+  recorte "$mapa" 8 463 465 53 "$MUNDO_DIR/confirmar-antes.png"
+  cambio_confirmar() {
+    recorte "$mapa" 8 463 465 53 "$MUNDO_DIR/confirmar-ahora.png" &&
+      [ "$(diferencia "$MUNDO_DIR/confirmar-antes.png" "$MUNDO_DIR/confirmar-ahora.png")" != 0 ]
+  }
+  # The map page loads while the window is hidden and reports clicks once built: until
+  # then a click changes nothing and is tried again.
+  local intento
+  for intento in $(seq 30); do
+    clic "$mapa" "${xy[@]}"
+    espera 3 cambio_confirmar && break
+  done
+  captura "mapa-fila-$fila"
+  if ! cambio_confirmar; then
+    falla "clicking row $fila's marker at ${xy[*]} (zoom $zoom) never changed the confirm button"
+    clic "$mapa" "${BOTON_VOLVER[@]}"
+    return 1
+  fi
+  mapa_listo=1
+  clic "$mapa" "${BOTON_CONFIRMAR[@]}"
+  espera 10 no_hay_ventana "$TITULO_MAPA" || { falla "the map window stayed up after confirm"; return 1; }
+  # What a window manager does when a window hides: activate the one below it.
+  enfoca "$principal"
+  boton_cambiado() {
+    recorte "$principal" 8 457 313 57 "$MUNDO_DIR/boton-ahora.png" &&
+      [ "$(diferencia "$MUNDO_DIR/boton-antes.png" "$MUNDO_DIR/boton-ahora.png")" != 0 ]
+  }
+  espera 10 boton_cambiado || falla "the server button looks the same after confirming row $fila"
+  captura "confirmada-fila-$fila"
+}
+
+# Threads of the program that carry no name of their own (the program's name): the UI
+# thread and the engine's workers; Qt's and the browser engine's threads are named.
+hilos_propios() {
+  local comm
+  comm=$(cat "/proc/$programa/comm" 2>/dev/null) || { echo 0; return; }
+  cat /proc/"$programa"/task/*/comm 2>/dev/null | grep -cxF "$comm" || true
+}
+sockets_tcp() { ss -Htnp | grep -c "pid=$programa," || true; }
+conexiones_a() { ss -Htn state established dst "$1" | grep -c . || true; }
+
+fila() { awk -F'\t' -v i="$1" -v c="$2" '$1 == i { print $c }' "$MUNDO_CATALOGO"; }
+# peticiones ROW METHOD [PORT]: requests of that method the row's server has logged.
+peticiones() {
+  grep -c "^$(fila "$1" 5):${3:-[0-9]*} .*\"$2 $(fila "$1" 4) " "$MUNDO_LOG" || true
+}
+
+# A closing message whose peak is above zero; prints the peak in kbit/s.
+readonly PATRON_FINAL='La velocidad máxima del test de velocidad ha sido~de [0-9]+ Kbps \([0-9]+ Mbps\)'
+pico_de() { grep -Eo 'de [0-9]+ Kbps' <<<"$1" | grep -Eo '[0-9]+'; }
