@@ -10,6 +10,7 @@
 #include <chrono>
 #include <thread>
 
+#include "banco_controlador.h"
 #include "bucle_ui.h"
 #include "certificados_prueba.h"
 #include "controlador_test.h"
@@ -64,27 +65,10 @@ struct Servidor {
   std::string url() const { return s.base() + "/speed-test/download.bin"; }
 };
 
-struct Banco {
-  EstadoTest estado;
-  BucleUi bucle;
-  VistaGrabadora vista{bucle};
-  LecturaEnVivo lectura{estado, vista};
-  ControladorTest controlador;
-  explicit Banco(OpcionesRed o = {}) : controlador(estado, vista, bucle, lectura, std::move(o)) {}
-  void confirma(const std::string& url, int fila = 3) {
-    estado.urltest = url;
-    estado.servidorconfirmado = fila;
-  }
-  std::vector<std::string> titulos() const {
-    std::vector<std::string> t;
-    for (const auto& m : vista.mensajes) t.push_back(m.titulo);
-    return t;
-  }
-};
-
-const std::string kFin = "Test de velocidad de descarga finalizado";
-const std::string kCancel = "Test de velocidad cancelado";
-const std::string kFallo = "Fallo en servidor de velocidad";
+using Banco = BancoControlador;
+const std::string& kFin = kTituloFin;
+const std::string& kCancel = kTituloCancelado;
+const std::string& kFallo = kTituloFallo;
 
 void sinObjetosVivos() {
   EXPECT_EQ(HttpClient::alive(), 0);
