@@ -36,6 +36,8 @@ class CajaMensaje : public QMessageBox {
 void muestraMensaje(const Mensaje& m) {
   CajaMensaje caja(m.icono == IconoMensaje::Aviso ? QMessageBox::Warning : QMessageBox::Information,
                    textoQt(m.titulo), textoQt(m.texto), QMessageBox::Ok, nullptr);
+  // Our texts hold no markup; plain text keeps it that way whatever they ever carry.
+  caja.setTextFormat(Qt::PlainText);
   caja.setTextInteractionFlags(Qt::TextSelectableByMouse);
   // Modal in what it asks of the caller (it waits here), not in what it blocks: with no
   // owner and no window modality the main window keeps taking input.

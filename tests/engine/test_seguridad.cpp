@@ -78,6 +78,16 @@ class Escucha {
   int puerto_ = 0;
 };
 
+// A five-download run to its closing message, over plain HTTP (row 3) or over TLS (row 0).
+void cincoDescargasCompletas(BancoControlador& b, int fila, const ServidorGuion& plano,
+                             const ServidorGuion& seguro) {
+  b.vista.modo = 1;
+  b.confirma(fila == 0 ? "https://localhost:" + std::to_string(seguro.puerto()) + "/f" : plano.base() + "/f",
+             fila);
+  b.controlador.cxButton2Click();
+  EXPECT_EQ(b.titulos(), std::vector<std::string>{kTituloFin}) << "row " << fila;
+}
+
 }  // namespace
 
 // --- TLS verification is always on ---
@@ -155,12 +165,7 @@ TEST(Seguridad, LosProxiesDelEntornoNoSeUsan) {
   o.caBundle = ca.ca();
   for (int fila : {3, 0}) {
     BancoControlador b(o);
-    b.vista.modo = 1;
-    b.confirma(
-        fila == 0 ? "https://localhost:" + std::to_string(seguro.puerto()) + "/f" : plano.base() + "/f",
-        fila);
-    b.controlador.cxButton2Click();
-    EXPECT_EQ(b.titulos(), std::vector<std::string>{kTituloFin}) << "row " << fila;
+    cincoDescargasCompletas(b, fila, plano, seguro);
     EXPECT_EQ(b.vista.lineas[5], "Hilo 5: 0 Kbps") << "row " << fila;
   }
   for (const char* v : variables) ::unsetenv(v);
@@ -207,12 +212,7 @@ TEST(Seguridad, NadaRecibidoVaADisco) {
   o.caBundle = ca.ca();
   for (int fila : {3, 0}) {
     BancoControlador b(o);
-    b.vista.modo = 1;
-    b.confirma(
-        fila == 0 ? "https://localhost:" + std::to_string(seguro.puerto()) + "/f" : plano.base() + "/f",
-        fila);
-    b.controlador.cxButton2Click();
-    EXPECT_EQ(b.titulos(), std::vector<std::string>{kTituloFin});
+    cincoDescargasCompletas(b, fila, plano, seguro);
   }
   mirando = false;
   vigia.join();

@@ -21,14 +21,13 @@
 #include <memory>
 
 #include "catalogo.h"
+#include "espera_pagina.h"
 #include "estado_test.h"
 #include "glass_button.h"
 #include "map_view.h"
 #include "tform2.h"
 
 namespace {
-
-constexpr int kEsperaMs = 30000;  // generous: two busy cores, a cold browser start
 
 // Would break out of a script string or element, or add a parameter of its own, if it were
 // ever pasted into script text or into the URL unencoded.
@@ -38,42 +37,6 @@ const QString kClaveCodificada = QStringLiteral("a%22b%27%29%3Balert%281%29%2F%2
 // The stand-in, compiled into this test. The page's policy already allows its own qrc:
 // resources, so the hosted path runs with no change to what the page may load.
 const QString kApiFalsa = QStringLiteral("qrc:/prueba/google_maps_falso.js");
-
-QVariant js(QWebEnginePage* page, const QString& script) {
-  struct Resultado {
-    QVariant valor;
-    bool listo = false;
-    QEventLoop bucle;
-  };
-  auto r = std::make_shared<Resultado>();
-  page->runJavaScript(script, [r](const QVariant& v) {
-    r->valor = v;
-    r->listo = true;
-    r->bucle.quit();
-  });
-  QTimer::singleShot(kEsperaMs, &r->bucle, &QEventLoop::quit);
-  if (!r->listo) r->bucle.exec();
-  return r->valor;
-}
-
-bool esperaHasta(const std::function<bool()>& cond, int ms = kEsperaMs) {
-  QElapsedTimer reloj;
-  reloj.start();
-  while (!cond()) {
-    if (reloj.elapsed() > ms) return false;
-    QEventLoop bucle;
-    QTimer::singleShot(50, &bucle, &QEventLoop::quit);
-    bucle.exec();
-  }
-  return true;
-}
-
-// Lets the event loop run for a while (for things that must NOT happen).
-void dejaCorrer(int ms) {
-  QEventLoop bucle;
-  QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
-  bucle.exec();
-}
 
 QString comoJs(const QString& s) {
   const QByteArray lista = QJsonDocument::fromVariant(QVariantList{s}).toJson(QJsonDocument::Compact);

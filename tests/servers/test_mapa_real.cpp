@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "catalogo.h"
+#include "espera_pagina.h"
 #include "estado_test.h"
 #include "glass_button.h"
 #include "map_page.h"
@@ -28,46 +29,6 @@
 #include "tform2.h"
 
 namespace {
-
-constexpr int kEsperaMs = 30000;  // generous: two busy cores, a cold browser start
-
-// Runs a script in the page and waits for its result.
-QVariant js(QWebEnginePage* page, const QString& script) {
-  struct Resultado {
-    QVariant valor;
-    bool listo = false;
-    QEventLoop bucle;
-  };
-  auto r = std::make_shared<Resultado>();
-  page->runJavaScript(script, [r](const QVariant& v) {
-    r->valor = v;
-    r->listo = true;
-    r->bucle.quit();
-  });
-  QTimer::singleShot(kEsperaMs, &r->bucle, &QEventLoop::quit);
-  if (!r->listo) r->bucle.exec();
-  return r->valor;
-}
-
-// Lets the event loop run until cond() holds or the time is up.
-bool esperaHasta(const std::function<bool()>& cond, int ms = kEsperaMs) {
-  QElapsedTimer reloj;
-  reloj.start();
-  while (!cond()) {
-    if (reloj.elapsed() > ms) return false;
-    QEventLoop bucle;
-    QTimer::singleShot(50, &bucle, &QEventLoop::quit);
-    bucle.exec();
-  }
-  return true;
-}
-
-// Lets the event loop run for a while (for things that must NOT happen).
-void dejaCorrer(int ms) {
-  QEventLoop bucle;
-  QTimer::singleShot(ms, &bucle, &QEventLoop::quit);
-  bucle.exec();
-}
 
 const QString kMarcadores =
     QStringLiteral("document.querySelectorAll('.leaflet-marker-pane .zarvel-marker')");
