@@ -2,9 +2,9 @@
 // The live readout: turns the workers' figures into the aggregate rate, the peak and what
 // the main window shows, and answers the bar graph's sample requests. UI thread only.
 //
-// Both calls also take a reading of the run's bytes for its rate record (EstadoTest::
-// registro) on the clock the workers use; the peak is the record's, not the highest sum of
-// the workers' means, which a burst at the start of a download inflates.
+// Both calls also hand the run's rate record (EstadoTest's `registro`) a reading of the
+// run's bytes, on the clock the workers use. The peak is the record's, not the highest sum
+// of the workers' means, which a burst at the start of a download inflates.
 
 #include <cstdint>
 #include <functional>

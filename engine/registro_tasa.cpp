@@ -1,6 +1,7 @@
 #include "registro_tasa.h"
 
 #include <algorithm>
+#include <iterator>
 
 void RegistroTasa::anota(const LecturaRegistro& lectura) {
   if (lectura.bytes < ultima_.bytes) return;
@@ -23,10 +24,20 @@ void RegistroTasa::anota(const LecturaRegistro& lectura) {
 }
 
 int64_t RegistroTasa::picoKbps() const {
-  if (!intervalos_.empty()) {
+  const auto& v = intervalos_;
+  if (v.size() >= 3) {
     int64_t pico = 0;
-    for (const auto& i : intervalos_) pico = std::max(pico, i.kbps());
+    for (size_t k = 1; k + 1 < v.size(); ++k) {
+      int64_t tres[] = {v[k - 1].kbps(), v[k].kbps(), v[k + 1].kbps()};
+      std::sort(std::begin(tres), std::end(tres));
+      pico = std::max(pico, tres[1]);
+    }
     return pico;
+  }
+  if (!v.empty()) {
+    int64_t bytes = 0;
+    for (const auto& i : v) bytes += i.bytes;
+    return IntervaloTasa{v.front().inicioMs, v.back().finMs, bytes}.kbps();
   }
   if (ultima_.bytes <= 0) return 0;
   // A transfer that ended within the clock's 1 ms tick: at least this fast.

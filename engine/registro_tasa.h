@@ -3,9 +3,10 @@
 // live readout hands it readings of the body bytes of all the run's downloads together,
 // taken on the UI thread on the run's one clock; the record cuts them into consecutive
 // windows of at least kVentanaMs that begin kCalentamientoMs after the run's first body
-// byte was seen. The peak is the highest window's rate. A run too short for one window
-// gets the rate over its whole transfer, from the first download request to the last byte.
-// Pure: no clock of its own, no threads. docs/medida.md gives the reasons.
+// byte was seen. The peak is the highest rate the link held in two of any three windows in
+// a row; a run with one or two windows gets the rate over them, and a run too short for
+// one window the rate over its whole transfer, from the first download request to the last
+// byte. Pure: no clock of its own, no threads. docs/medida.md gives the reasons.
 
 #include <cstdint>
 #include <vector>
@@ -40,8 +41,11 @@ class RegistroTasa {
   // workers, or another run's) is not the same run and is ignored.
   void anota(const LecturaRegistro& lectura);
 
-  // kbit/s: the highest window's rate; with no full window, the bytes over the whole
-  // transfer (at least 1 ms); 0 when no byte has arrived.
+  // kbit/s. With three windows or more, the highest median of three windows in a row: one
+  // window alone can hold data that TCP kept back after a loss and then let through at
+  // once, but a boost of the link fills two. With one or two windows, their bytes over
+  // their time. With none, the bytes over the whole transfer (at least 1 ms); 0 when no
+  // byte has arrived.
   int64_t picoKbps() const;
 
   // The full windows so far, oldest first.

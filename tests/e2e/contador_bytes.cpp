@@ -6,6 +6,7 @@
 //
 //   contador_bytes
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,6 +25,9 @@ double ahoraMs() {
 }  // namespace
 
 int main() {
+  // A pipe of 1 MiB rather than 64 KiB: at a gigabit the writer then wakes us a sixteenth
+  // as often, and the count is not limited by the pipe (no-op when stdin is not a pipe).
+  fcntl(STDIN_FILENO, F_SETPIPE_SZ, 1 << 20);
   std::vector<char> buf(1 << 20);
   int64_t total = 0;
   double ultima = -1e9;

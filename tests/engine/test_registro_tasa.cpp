@@ -18,17 +18,22 @@ namespace {
 
 // How one download's body arrives: `rafaga` bytes 1 ms after its request (a token bucket,
 // a server's socket buffer), then constant rates by stretches, up to `total` bytes. After
-// its last stretch it stalls.
+// its last stretch it stalls. `retenido` holds back what arrives in a span and lets it
+// through at its end, as TCP does with the data behind a lost segment; `lote` adds bytes
+// at once at a given time.
 struct Flujo {
   int64_t peticionMs = 0;
   int64_t rafaga = 0;
   std::vector<std::pair<int64_t, int64_t>> tramos;  // (until ms, kbit/s), in order
   int64_t total = INT64_MAX;
+  std::pair<int64_t, int64_t> retenido{0, 0};  // [from, to) ms
+  std::pair<int64_t, int64_t> lote{0, 0};      // (ms, bytes)
 };
 
 int64_t bytesA(const Flujo& f, int64_t t) {
   if (t <= f.peticionMs) return 0;
-  int64_t b = f.rafaga;
+  if (t >= f.retenido.first && t < f.retenido.second) t = f.retenido.first;
+  int64_t b = f.rafaga + (f.lote.second > 0 && t >= f.lote.first ? f.lote.second : 0);
   int64_t desde = f.peticionMs + 1;
   for (const auto& [hasta, kbps] : f.tramos) {
     if (t > desde) b += kbps * (std::min(t, hasta) - desde) / 8;  // kbit/s × ms / 8 = bytes
@@ -42,15 +47,15 @@ struct CasoPico {
   int modo;
   std::vector<Flujo> flujos;
   int64_t duracionMs;
-  std::pair<int64_t, int64_t> ocupada;  // ms in which the UI thread takes no reading
-  int64_t pico;                         // kbit/s the closing message reports
+  std::vector<std::pair<int64_t, int64_t>> ocupada;  // [from, to) ms in which the UI thread takes no reading
+  int64_t pico;                                      // kbit/s the closing message reports
 };
 
 void PrintTo(const CasoPico& c, std::ostream* os) {
   *os << c.nombre;
 }
 
-const std::pair<int64_t, int64_t> kNunca{-1, -1};
+const std::vector<std::pair<int64_t, int64_t>> kNunca;
 
 // A download with a 256 KiB burst, then `kbps` until `hasta`.
 Flujo conRafaga(int64_t peticionMs, int64_t kbps, int64_t hasta) {
@@ -65,7 +70,7 @@ Flujo sigue() {
 
 class Pico : public testing::TestWithParam<CasoPico> {};
 
-TEST_P(Pico, EsLaMejorVentanaOLaTransferenciaEntera) {
+TEST_P(Pico, EsLoQueElEnlaceSostuvo) {
   const auto& c = GetParam();
   int64_t ahora = 0;
   bool ocupada = false;
@@ -90,7 +95,8 @@ TEST_P(Pico, EsLaMejorVentanaOLaTransferenciaEntera) {
     d->tinicial = c.flujos[i].peticionMs;
   }
   for (ahora = 0; ahora <= c.duracionMs; ++ahora) {
-    ocupada = ahora >= c.ocupada.first && ahora < c.ocupada.second;
+    ocupada = std::any_of(c.ocupada.begin(), c.ocupada.end(),
+                          [&](const auto& o) { return ahora >= o.first && ahora < o.second; });
     for (size_t i = 0; i < n; ++i) {
       const int64_t b = bytesA(c.flujos[i], ahora);
       if (b == recibido[i]) continue;
@@ -139,14 +145,25 @@ INSTANTIATE_TEST_SUITE_P(
                  240'000'000 / 239},
         // Twice the rate for 4 s, as a link with a boost sold on top of its rate.
         CasoPico{"boost", 0, {{0, 262144, {{4000, 40000}, {8000, 20000}}}}, 8000, kNunca, 40000},
+        // 300 ms of data held back across the 3 s window edge: one window reads 60 Mbit/s.
+        CasoPico{
+            "lumpAfterLoss", 0, {{0, 262144, {{6000, 50000}}, INT64_MAX, {2800, 3100}}}, 6000, kNunca, 50000},
+        // A run with two windows reports them together: 60 and 50 Mbit/s give 55.
+        CasoPico{"twoWindowsTogether",
+                 0,
+                 {{0, 262144, {{3200, 50000}}, INT64_MAX, {0, 0}, {1500, 1'250'000}}},
+                 3200,
+                 kNunca,
+                 55000},
         CasoPico{"zeroLengthFile",
                  1,
                  {{0, 0, {}, 0}, {0, 0, {}, 0}, {0, 0, {}, 0}, {0, 0, {}, 0}, {0, 0, {}, 0}},
                  500,
                  kNunca,
                  0},
-        // The UI thread takes no reading for 3 s: the window stretches, its rate stays true.
-        CasoPico{"busyUiThread", 0, {{0, 0, {{6000, 50000}}}}, 6000, {2000, 5000}, 50000}),
+        // The UI thread takes no reading for two spans of 2 s: the windows stretch, their
+        // rates stay true.
+        CasoPico{"busyUiThread", 0, {{0, 0, {{8000, 50000}}}}, 8000, {{2000, 4000}, {4100, 6000}}, 50000}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 TEST(RegistroTasa, VentanasSeguidasTrasElCalentamiento) {
@@ -159,10 +176,11 @@ TEST(RegistroTasa, VentanasSeguidasTrasElCalentamiento) {
                                                           {2450, 17000}, {3450, 27000}, {3900, 31000}};
   for (const auto& [t, bytes] : lecturas) r.anota({t, bytes, 0, t});
   EXPECT_EQ(r.intervalos(), (std::vector<IntervaloTasa>{{1300, 2450, 10000}, {2450, 3450, 10000}}));
-  EXPECT_EQ(r.picoKbps(), 80);  // 10000 bytes in 1000 ms; the longer window gives 69
+  EXPECT_EQ(r.intervalos()[0].kbps(), 69);  // over its real 1150 ms
+  EXPECT_EQ(r.picoKbps(), 74);              // two windows: 20000 bytes in 2150 ms
   // A reading with fewer bytes belongs to no run of this record (the slots were emptied).
   r.anota({5000, 0, 0, 0});
-  EXPECT_EQ(r.picoKbps(), 80);
+  EXPECT_EQ(r.picoKbps(), 74);
   EXPECT_EQ(r.intervalos().size(), 2u);
 }
 
