@@ -3,8 +3,8 @@
 // and GET with that many bytes of body, keeping the connection open, and paces the bodies
 // of all its connections together on one schedule: each slice of body leaves only when the
 // rate allows it, so that every connection shares the one rate and their sum is exactly
-// it. Time in which nothing was sent earns no credit beyond a slack of 20 ms, so there is
-// never a burst. Runs until killed.
+// it. A slice that left late is made up for within 20 ms; a body starts on the clock, with
+// no credit from the time before it, so there is never a burst. Runs until killed.
 //
 //   servidor_ritmo <address> <port> <bits-per-second> <size-in-bytes>
 
@@ -32,6 +32,13 @@ class Ritmo {
   static constexpr std::chrono::milliseconds kHolgura{20};
 
   explicit Ritmo(double bitsPorSegundo) : bytesPorSegundo_(bitsPorSegundo / 8) {}
+
+  // A body begins: whatever the schedule fell behind while no body was being sent is not
+  // credit (else the first slices would leave at once, a burst).
+  void empieza() {
+    std::lock_guard l(mutex_);
+    siguiente_ = std::max(siguiente_, Reloj::now());
+  }
 
   // Waits until `n` bytes may be sent, and books them.
   void espera(size_t n) {
@@ -94,6 +101,7 @@ void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo) {
     if (!enviarTodo(fd, cabeceraRespuesta.data(), cabeceraRespuesta.size())) break;
     if (linea.rfind("HEAD ", 0) == 0) continue;
     bool vivo = true;
+    ritmo.empieza();
     for (long long quedan = tam; vivo && quedan > 0;) {
       const size_t n = static_cast<size_t>(std::min<long long>(quedan, static_cast<long long>(trozo)));
       ritmo.espera(n);
