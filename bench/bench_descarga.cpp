@@ -1,17 +1,24 @@
-// Throughput of the engine: one run of the real controller (pre-flight, one or five
-// workers, the readout hand-over on every fourth receive) against a URL, through a
-// stand-in main window. Prints the aggregate rate over the run's wall time, the peak the
-// closing message would report, the run's length, and how many downloads failed (their
-// line's error text); ok only when the run closed normally with none failed.
+// One run of the real run controller (pre-flight, one or five workers, their readout
+// hand-overs, the graph's sample request every 10 ms) against a URL, through a stand-in
+// main window, and what the program would show of it. Prints the aggregate rate over the
+// run's wall time, the peak the closing message would report and how many full windows it
+// was taken over (0: a run too short, reported over its whole transfer), the needle's
+// highest value in the run's first second (from the start of the workers), the run's
+// length, and how many downloads failed (their line's error text); ok only when the run
+// closed normally with none failed.
 //
 //   bench_descarga <url> <1|5> [ca-file]
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "bucle_ui.h"
 #include "controlador_test.h"
@@ -19,6 +26,38 @@
 #include "lectura_en_vivo.h"
 #include "textos.h"
 #include "vista_grabadora.h"
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+// The stand-in window, watching the needle from the moment the run's workers start (the
+// controller turns the start button into the cancel button right before).
+class Vista : public VistaGrabadora {
+ public:
+  using VistaGrabadora::VistaGrabadora;
+  float agujaPrimerSegundo = 0;  // whole Mbit/s
+  std::atomic<bool> graficaEnMarcha{false};
+
+  void botonInicio(const std::string& caption, int imagen) override {
+    VistaGrabadora::botonInicio(caption, imagen);
+    if (imagen == 1) inicio_ = Reloj::now();
+  }
+  void gauge(float mbps) override {
+    VistaGrabadora::gauge(mbps);
+    if (inicio_ && Reloj::now() - *inicio_ < std::chrono::seconds(1))
+      agujaPrimerSegundo = std::max(agujaPrimerSegundo, mbps);
+  }
+  void graficaActiva(bool activa) override {
+    VistaGrabadora::graficaActiva(activa);
+    graficaEnMarcha = activa;
+  }
+
+ private:
+  std::optional<Reloj::time_point> inicio_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
@@ -31,7 +70,7 @@ int main(int argc, char** argv) {
 
   EstadoTest estado;
   BucleUi bucle;
-  VistaGrabadora vista(bucle);
+  Vista vista(bucle);
   vista.modo = n == 5 ? 1 : 0;
   LecturaEnVivo lectura(estado, vista);
   OpcionesRed opciones;
@@ -54,17 +93,43 @@ int main(int argc, char** argv) {
     curl_easy_cleanup(c);
   }
 
-  const auto t0 = std::chrono::steady_clock::now();
+  // The graph's timer: while the graph is active, a sample request on the UI thread every
+  // 10 ms, never more than one waiting (a timer whose ticks the UI thread has not served
+  // yet does not pile them up).
+  std::atomic<bool> fin{false};
+  std::atomic<bool> pendiente{false};
+  std::thread grafica([&] {
+    while (!fin) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      if (!vista.graficaEnMarcha || pendiente.exchange(true)) continue;
+      bucle.publica([&] {
+        pendiente = false;
+        if (!vista.graficaEnMarcha) return;
+        int32_t valor = 0;
+        lectura.VrScope1NeedData(0, valor);
+      });
+    }
+  });
+
+  const auto t0 = Reloj::now();
   controlador.cxButton2Click();
-  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  const double s = std::chrono::duration<double>(Reloj::now() - t0).count();
+  fin = true;
+  grafica.join();
 
   int fallidas = 0;
   for (int i = 1; i <= n; ++i) fallidas += vista.lineas[i] == textos::lineaError(i) ? 1 : 0;
   const bool ok = fallidas == 0 && !vista.mensajes.empty() &&
                   vista.mensajes.back().titulo == "Test de velocidad de descarga finalizado";
   const double mbps = s > 0 ? static_cast<double>(tam) * n * 8 / s / 1e6 : 0;
-  std::printf("workers=%d seconds=%.3f aggregate_mbps=%.1f peak_kbps=%lld failed=%d ok=%d\n", n, s, mbps,
-              static_cast<long long>(estado.vmaxima), fallidas, ok ? 1 : 0);
+  std::string ventanas;
+  for (const auto& v : estado.registro.intervalos())
+    ventanas += (ventanas.empty() ? "" : ",") + std::to_string(v.kbps());
+  std::printf(
+      "workers=%d seconds=%.3f aggregate_mbps=%.1f peak_kbps=%lld windows=%zu needle_1s_mbps=%.0f failed=%d "
+      "ok=%d windows_kbps=%s\n",
+      n, s, mbps, static_cast<long long>(estado.vmaxima), estado.registro.intervalos().size(),
+      static_cast<double>(vista.agujaPrimerSegundo), fallidas, ok ? 1 : 0, ventanas.c_str());
   curl_global_cleanup();
   return ok ? 0 : 1;
 }

@@ -91,6 +91,7 @@ void ControladorTest::comienza() {
   estado_.testcancelado = false;
   estado_.testencurso = true;
   estado_.vmaxima = 0;
+  estado_.registro = {};
 
   vista_.servidorHabilitado(false);
   vista_.botonInicio(textos::kCancelar, 1);

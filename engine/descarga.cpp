@@ -75,18 +75,25 @@ void Descarga::descarga() {
   buffer->setSize(static_cast<std::size_t>(entorno_.tambuffer));
   web->OnWork = [this](int64_t workCount) { Trabajo(web.get(), 0, workCount); };
   web->UserAgent = kAgenteDescarga;
-  tinicial = ahora();
+  tinicial.store(ahora(), std::memory_order_relaxed);
   web->Get(entorno_.url, *buffer);
 }
 
 void Descarga::Trabajo(void* /*ASender*/, int /*AWorkMode*/, int64_t AWorkCount) {
   buffer->seek(0);
-  tfinal = ahora();
-  vmedia.store(tasaKbps(AWorkCount, tfinal - tinicial, vmedia.load(std::memory_order_relaxed)),
+  const int64_t t = ahora();
+  tfinal.store(t, std::memory_order_relaxed);
+  // Release: a reader that sees these bytes also sees tinicial and tfinal at least this new.
+  bytesrecibidos.store(AWorkCount, std::memory_order_release);
+  vmedia.store(tasaEnVivoKbps(AWorkCount, t - tinicial.load(std::memory_order_relaxed)),
                std::memory_order_relaxed);
   progreso.store(porcentaje(AWorkCount, tamfichero), std::memory_order_relaxed);
   ++contadordatos;
-  if (contadordatos % 4 == 0 && entorno_.muestraDatos) entorno_.muestraDatos();
+  if (contadordatos % 4 != 0 || !entorno_.muestraDatos) return;
+  if (entregada_ && t - tentrega_ < kEntregaMinimaMs) return;
+  entregada_ = true;
+  tentrega_ = t;
+  entorno_.muestraDatos();
 }
 
 void Descarga::libera() {

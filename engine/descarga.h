@@ -1,9 +1,9 @@
 #pragma once
 // A download worker: one measured download of the test file on a thread of its own. It
 // asks for the file's size (HEAD), then GETs the file into a scratch sink, keeping its mean
-// rate (kbit/s) and progress (percent) in public fields that the UI thread reads without
-// locks. On every fourth progress notification it has the UI thread run the live readout
-// and waits for it.
+// rate (kbit/s), progress (percent) and byte count in public fields that the UI thread
+// reads without locks. On every fourth progress notification it has the UI thread run the
+// live readout and waits for it, unless it did so less than kEntregaMinimaMs before.
 //
 // Ownership: the run controller creates the worker (not yet running), starts it and
 // destroys it; destruction waits for the thread. The worker creates and releases its own
@@ -58,15 +58,25 @@ class Descarga {
   std::unique_ptr<TlsTransport> iossl;
   std::unique_ptr<MemorySink> buffer;
 
+  // The shortest time between two hand-overs of the readout, ms. The graph samples every
+  // 10 ms and a screen shows no more; over TLS, where one receive is one 16 KiB record,
+  // every fourth receive at loopback speed would be some 15,000 round trips a second
+  // through the UI thread, each stopping the transfer.
+  static constexpr int64_t kEntregaMinimaMs = 10;
+
   // Read by the UI thread while the worker writes them: whole values, no lock.
-  std::atomic<int64_t> vmedia{0};    // kbit/s since the download request was issued
+  std::atomic<int64_t> vmedia{0};    // kbit/s since the download request, 0 before kBaseMinimaMs
   std::atomic<int64_t> progreso{0};  // percent of tamfichero
   std::atomic<bool> testterminado{false};
   std::atomic<bool> errortest{false};
+  // For the run's rate record: the body bytes so far (AWorkCount, stored with release after
+  // the two times, kept when the worker ends), the ms just before the download request and
+  // the ms of the latest notification, on the run's clock.
+  std::atomic<int64_t> bytesrecibidos{0};
+  std::atomic<int64_t> tinicial{0};
+  std::atomic<int64_t> tfinal{0};
 
   // Worker thread only.
-  int64_t tinicial = 0;       // ms, just before the download request
-  int64_t tfinal = 0;         // ms, at the latest notification
   int64_t contadordatos = 0;  // notifications so far
   int64_t tamfichero = 0;     // bytes announced by the size request; -1 when none
 
@@ -78,5 +88,7 @@ class Descarga {
   Entorno entorno_;
   std::mutex mutex_;  // guards `web` against Desconecta
   std::atomic<bool> desconectada_{false};
+  int64_t tentrega_ = 0;  // ms of the latest hand-over of the readout
+  bool entregada_ = false;
   std::thread hilo_;
 };

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "registro_tasa.h"
+
 class Descarga;
 
 struct EstadoTest {
@@ -31,8 +33,12 @@ struct EstadoTest {
 
   bool testencurso = false;
   bool testcancelado = false;
-  int64_t vtotal = 0;   // kbit/s, aggregate of the last readout
-  int64_t vmaxima = 0;  // kbit/s, peak of vtotal in the current (or last) run
+  int64_t vtotal = 0;  // kbit/s, aggregate of the last readout
+  // kbit/s, the current (or last) run's peak as its rate record gives it: the highest
+  // aggregate rate over a full window, or over the whole transfer of a shorter run.
+  int64_t vmaxima = 0;
+  // The current (or last) run's bytes over time, read by the live readout.
+  RegistroTasa registro;
 
   // The workers of the current run: slot 1 in both modes, slots 2 to 5 in five-download
   // mode only. They hold workers only between the creation and the release of a run.

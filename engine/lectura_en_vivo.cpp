@@ -2,16 +2,48 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <string>
 
 #include "descarga.h"
 #include "estado_test.h"
+#include "reloj.h"
 #include "textos.h"
 #include "vista_test.h"
 
+namespace {
+// The mode is read afresh on every call; it cannot change during a run.
+int descargasDelModo(VistaTest& vista) {
+  return vista.modoTest() == 1 ? 5 : 1;
+}
+}  // namespace
+
+void LecturaEnVivo::anota(int n) {
+  LecturaRegistro l;
+  l.primeraPeticionMs = INT64_MAX;
+  l.ultimoByteMs = INT64_MIN;
+  bool hayRun = false;
+  for (int i = 1; i <= n; ++i) {
+    const Descarga* d = estado_.descarga(i).get();
+    if (!d) continue;
+    hayRun = true;
+    // Acquire: the times were stored before these bytes. A finished or stalled worker
+    // still counts the bytes it received; only new bytes raise a window's rate.
+    const int64_t bytes = d->bytesrecibidos.load(std::memory_order_acquire);
+    if (bytes <= 0) continue;
+    l.bytes += bytes;
+    l.primeraPeticionMs = std::min(l.primeraPeticionMs, d->tinicial.load(std::memory_order_relaxed));
+    l.ultimoByteMs = std::max(l.ultimoByteMs, d->tfinal.load(std::memory_order_relaxed));
+  }
+  if (!hayRun) return;
+  // Taken after the counters: a reading never claims bytes later than its own time.
+  l.ahoraMs = reloj_ ? reloj_() : ahoraMs();
+  estado_.registro.anota(l);
+}
+
 void LecturaEnVivo::MuestraDatos() {
-  // The mode is read afresh on every call; it cannot change during a run.
-  const int n = vista_.modoTest() == 1 ? 5 : 1;
+  const int n = descargasDelModo(vista_);
+  anota(n);
 
   // Slots are empty outside a run (the controller's final call comes after all workers
   // finished but before their release, so it still finds them); an empty slot counts as
@@ -21,7 +53,7 @@ void LecturaEnVivo::MuestraDatos() {
     const Descarga* d = estado_.descarga(i).get();
     if (d && !d->testterminado.load()) estado_.vtotal += d->vmedia.load(std::memory_order_relaxed);
   }
-  if (estado_.vtotal > estado_.vmaxima) estado_.vmaxima = estado_.vtotal;
+  estado_.vmaxima = estado_.registro.picoKbps();
 
   vista_.gauge(static_cast<float>(estado_.vtotal / 1000));
   vista_.display(std::to_string(estado_.vtotal));
@@ -50,6 +82,8 @@ void LecturaEnVivo::MuestraDatos() {
 }
 
 void LecturaEnVivo::VrScope1NeedData(int32_t /*Channel*/, int32_t& Value) {
+  // The graph's 10 ms ticks are what give the record its even readings.
+  anota(descargasDelModo(vista_));
   // Held within 32 bits so that an absurd aggregate still reads as "off the top".
   const int64_t mbps = estado_.vtotal / 1000;
   Value = static_cast<int32_t>(std::clamp<int64_t>(mbps, INT32_MIN, INT32_MAX));

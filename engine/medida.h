@@ -1,14 +1,20 @@
 #pragma once
 // Measurement maths of a download, in one place: rates in kbit/s (bits per millisecond,
 // 1 kbit = 1000 bits) and progress in whole percent, both as signed 64-bit integer
-// divisions truncating toward zero.
+// divisions truncating toward zero. The run's peak is kept by RegistroTasa
+// (registro_tasa.h); docs/medida.md says why the figures are taken as they are.
 
 #include <cstdint>
 
-// Mean rate of `bytes` received in `ms` milliseconds. When no time has passed (or the
-// clock went backwards) there is no rate to compute, and the previous one is kept.
-constexpr int64_t tasaKbps(int64_t bytes, int64_t ms, int64_t anterior) {
-  return ms > 0 ? bytes * 8 / ms : anterior;
+// The shortest transfer time, in ms since the download request, over which a live rate is
+// shown. Before it the first receives (a shaper's token bucket, the server's socket buffer)
+// would be divided by a few milliseconds and read as many times the link's rate.
+inline constexpr int64_t kBaseMinimaMs = 250;
+
+// Mean rate of `bytes` received in `ms` milliseconds; 0 while `ms` is below kBaseMinimaMs
+// (a clock that went backwards included).
+constexpr int64_t tasaEnVivoKbps(int64_t bytes, int64_t ms) {
+  return ms >= kBaseMinimaMs ? bytes * 8 / ms : 0;
 }
 
 // Share of a file of `tam` bytes that `bytes` make up, not clamped (a longer answer gives

@@ -36,7 +36,7 @@ TForm1::TForm1(EstadoTest& estado, EjecutorUi& ejecutor, OpcionesRed opciones)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint),
       estado_(estado),
-      lectura_(estado, *this),
+      lectura_(estado, *this, opciones.reloj),
       controlador_(estado, *this, ejecutor, lectura_, std::move(opciones)),
       abreUrl_([](const QUrl& url) { QDesktopServices::openUrl(url); }) {
   // Before any control exists: Qt keeps the first description it makes of an object.

@@ -132,6 +132,9 @@ struct HttpClient::Impl {
     } catch (...) {
       callbackError = std::current_exception();
     }
+    // The handler may wait a long time for the UI thread; that is not silence of the
+    // connection, which nobody was reading meanwhile. The deadline starts again now.
+    restartDeadline();
   }
 
   bool mustStop() const { return disconnected.load() || callbackError || statusFailed || malformed; }

@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, Entrega,
 
 // Trabajo's maths with a clock the test controls.
 struct CasoTrabajo {
-  int64_t tinicial, ahora, tamfichero, cuenta, anterior;
+  int64_t tinicial, ahora, tamfichero, cuenta;
   int64_t vmedia, progreso;
 };
 
@@ -115,24 +115,24 @@ TEST_P(Trabajo, TasaYProgreso) {
   d.buffer->seek(77);
   d.tinicial = c.tinicial;
   d.tamfichero = c.tamfichero;
-  d.vmedia = c.anterior;
   d.Trabajo(nullptr, 0, c.cuenta);
   EXPECT_EQ(d.vmedia, c.vmedia);
   EXPECT_EQ(d.progreso, c.progreso);
   EXPECT_EQ(d.tfinal, c.ahora);
+  EXPECT_EQ(d.bytesrecibidos, c.cuenta);
   EXPECT_EQ(d.buffer->position(), 0u) << "each part is written over the previous one";
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Trabajo,
-                         testing::Values(CasoTrabajo{1000, 1004, 1000, 500, 0, 1000, 50},
-                                         CasoTrabajo{0, 1000, 3, 999, 0, 7, 33300},
-                                         CasoTrabajo{0, 1000, 3, 1, 0, 0, 33},
-                                         CasoTrabajo{0, 10, 100, 150, 0, 120, 150},
-                                         // Same tick as the request: the rate is kept, not divided by 0.
-                                         CasoTrabajo{5000, 5000, 100, 50, 321, 321, 50},
-                                         // No size announced, or an empty file: progress stays 0.
-                                         CasoTrabajo{0, 8, -1, 100, 0, 100, 0},
-                                         CasoTrabajo{0, 8, 0, 100, 0, 100, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Trabajo,
+    testing::Values(CasoTrabajo{0, 1000, 3, 999, 7, 33300}, CasoTrabajo{0, 1000, 3, 1, 0, 33},
+                    CasoTrabajo{0, 400, 100, 150, 3, 150},
+                    // Less than 250 ms since the request: no rate yet, however much has
+                    // arrived (a burst in 4 ms, or none).
+                    CasoTrabajo{1000, 1004, 1000, 500, 0, 50}, CasoTrabajo{1000, 1249, 1000, 500, 0, 50},
+                    CasoTrabajo{1000, 1250, 1000, 500, 16, 50}, CasoTrabajo{5000, 5000, 100, 50, 0, 50},
+                    // No size announced, or an empty file: progress stays 0.
+                    CasoTrabajo{0, 800, -1, 100, 1, 0}, CasoTrabajo{0, 800, 0, 100, 1, 0}));
 
 TEST(Descarga, CuerpoMasLargoQueElAnunciadoPasaDeCien) {
   ServidorGuion s(fichero(100, 1, false, 150));

@@ -334,6 +334,28 @@ TEST(HttpClient, GoteoNoAgotaElTiempo) {
   EXPECT_NO_THROW(cl.web.Get(s.base() + "/f", cl.sink));
 }
 
+TEST(HttpClient, EsperarAlManejadorNoEsSilencio) {
+  // The progress handler stands for the hand-over to a busy UI thread: it holds the
+  // transfer longer than the read time-out while the server keeps writing. Only silence of
+  // the connection may end the request.
+  const int64_t total = 4 << 20;
+  ServidorGuion s([total](Conexion& c) {
+    c.leePeticion();
+    c.envia(respuesta(200, "Content-Length: " + std::to_string(total) + "\r\n"));
+    c.enviaCuerpo(total);
+    c.esperaCierre();
+  });
+  Cliente cl;
+  cl.plano.ReadTimeout = 300;
+  cl.web.OnWork = [&](int64_t n) {
+    cl.avisos.push_back(n);
+    if (cl.avisos.size() <= 3) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  };
+  EXPECT_NO_THROW(cl.web.Get(s.base() + "/f", cl.sink));
+  ASSERT_FALSE(cl.avisos.empty());
+  EXPECT_EQ(cl.avisos.back(), total);
+}
+
 TEST(HttpClient, CabeceraAGoteoAgotaSuPlazo) {
   // Header lines, or 1xx answers, each well inside the read time-out: the head as a whole
   // still has to end in time, or a pre-flight on the UI thread would never return.

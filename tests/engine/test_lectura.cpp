@@ -20,8 +20,7 @@ struct CasoLectura {
   int modo;
   std::vector<Hilo> hilos;
   bool cancelado;
-  int64_t maximaAntes;
-  int64_t vtotal, maxima;
+  int64_t vtotal;
   float gauge;
   std::string display;
   std::vector<std::string> lineas;  // lines 1..5; "" = not written
@@ -43,7 +42,6 @@ TEST_P(Lectura, MuestraDatos) {
   VistaGrabadora vista(bucle);
   vista.modo = c.modo;
   estado.testcancelado = c.cancelado;
-  estado.vmaxima = c.maximaAntes;
   for (std::size_t i = 0; i < c.hilos.size(); ++i) {
     auto& d = estado.descarga(static_cast<int>(i) + 1);
     d = std::make_unique<Descarga>(Descarga::Entorno{});
@@ -55,7 +53,6 @@ TEST_P(Lectura, MuestraDatos) {
   LecturaEnVivo lectura(estado, vista);
   lectura.MuestraDatos();
   EXPECT_EQ(estado.vtotal, c.vtotal);
-  EXPECT_EQ(estado.vmaxima, c.maxima);
   EXPECT_EQ(vista.valorGauge, c.gauge);
   EXPECT_EQ(vista.textoDisplay, c.display);
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(vista.lineas[i], c.lineas[i - 1]) << "line " << i;
@@ -73,8 +70,6 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {{12345, 37}},
                     false,
-                    0,
-                    12345,
                     12345,
                     12,
                     "12345",
@@ -86,8 +81,6 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {{1000, 10}, {2000, 20}, {3000, 30, true}, {999, 40}, {1, 50}},
                     false,
-                    0,
-                    4000,
                     4000,
                     4,
                     "4000",
@@ -100,8 +93,6 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {{999}},
                     false,
-                    0,
-                    999,
                     999,
                     0,
                     "999",
@@ -109,39 +100,11 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     "Progreso del test: 0%",
                     0},
-        CasoLectura{"equalPeak",
-                    0,
-                    {{5000}},
-                    false,
-                    5000,
-                    5000,
-                    5000,
-                    5,
-                    "5000",
-                    {"Hilo 1: 5000 Kbps", "", "", "", ""},
-                    0,
-                    "Progreso del test: 0%",
-                    5},
-        CasoLectura{"fallingKeepsPeak",
-                    0,
-                    {{3000}},
-                    false,
-                    9000,
-                    3000,
-                    9000,
-                    3,
-                    "3000",
-                    {"Hilo 1: 3000 Kbps", "", "", "", ""},
-                    0,
-                    "Progreso del test: 0%",
-                    3},
         CasoLectura{
             "progressTruncates",
             1,
             {{0, 100}, {0, 100}, {0, 100}, {0, 100}, {0, 99}},
             false,
-            0,
-            0,
             0,
             0,
             "0",
@@ -156,8 +119,6 @@ INSTANTIATE_TEST_SUITE_P(
             false,
             0,
             0,
-            0,
-            0,
             "0",
             {"Hilo 1: 0 Kbps", "Hilo 2: 0 Kbps", "Hilo 3: 0 Kbps", "Hilo 4: ¡Error!", "Hilo 5: 0 Kbps"},
             0,
@@ -170,8 +131,6 @@ INSTANTIATE_TEST_SUITE_P(
             1,
             {{700}, {}, {}, {0, 0, true, true}, {0, 0, false, true}},
             true,
-            0,
-            700,
             700,
             0,
             "700",
@@ -185,8 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
                     false,
                     0,
                     0,
-                    0,
-                    0,
                     "0",
                     {"Hilo 1: 0 Kbps", "", "", "", ""},
                     150,
@@ -196,8 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {{2500000}},
                     false,
-                    0,
-                    2500000,
                     2500000,
                     2500,
                     "2500000",
@@ -210,9 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {{900, 100, true}, {800, 100, true}, {0, 60, true, true}, {1, 100, true}, {2, 100, true}},
                     false,
-                    4321,
                     0,
-                    4321,
                     0,
                     "0",
                     {k1, "Hilo 2: 0 Kbps", "Hilo 3: ¡Error!", "Hilo 4: 0 Kbps", "Hilo 5: 0 Kbps"},

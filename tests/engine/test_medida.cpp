@@ -1,26 +1,28 @@
-// Rate and progress maths of a download.
+// Live rate and progress maths of a download.
 #include <gtest/gtest.h>
 
 #include "medida.h"
 
 struct CasoTasa {
-  int64_t bytes, ms, anterior, esperado;
+  int64_t bytes, ms, esperado;
 };
 
 class Tasa : public testing::TestWithParam<CasoTasa> {};
 
-TEST_P(Tasa, EsBitsPorMilisegundoTruncado) {
+TEST_P(Tasa, EsBitsPorMilisegundoTrasLaBaseMinima) {
   const auto c = GetParam();
-  EXPECT_EQ(tasaKbps(c.bytes, c.ms, c.anterior), c.esperado);
+  EXPECT_EQ(tasaEnVivoKbps(c.bytes, c.ms), c.esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Tasa,
-                         testing::Values(CasoTasa{500, 4, 0, 1000},   // 4000 bits in 4 ms
-                                         CasoTasa{999, 1000, 0, 7},   // 7992 div 1000
-                                         CasoTasa{1, 1000, 0, 0},     // truncates toward zero
-                                         CasoTasa{100, 0, 123, 123},  // no time passed: keep the last rate
-                                         CasoTasa{100, -5, 77, 77},   // a clock going back never gives < 0
-                                         CasoTasa{int64_t{1} << 40, 1000, 0, (int64_t{1} << 43) / 1000}));
+                         testing::Values(CasoTasa{262144, 2, 0},       // a token bucket's burst: no rate yet
+                                         CasoTasa{3'000'000, 249, 0},  // just below the base
+                                         CasoTasa{3'000'000, 250, 96000},  // at the base
+                                         CasoTasa{999, 1000, 7},           // 7992 div 1000
+                                         CasoTasa{1, 1000, 0},             // truncates toward zero
+                                         CasoTasa{100, 0, 0},              // no time passed
+                                         CasoTasa{100, -5, 0},  // a clock going back never gives < 0
+                                         CasoTasa{int64_t{1} << 40, 1000, (int64_t{1} << 43) / 1000}));
 
 struct CasoProgreso {
   int64_t bytes, tam, esperado;

@@ -15,10 +15,11 @@ struct BancoControlador {
   EstadoTest estado;
   BucleUi bucle;
   VistaGrabadora vista{bucle};
-  LecturaEnVivo lectura{estado, vista};
+  LecturaEnVivo lectura;
   ControladorTest controlador;
 
-  explicit BancoControlador(OpcionesRed o = {}) : controlador(estado, vista, bucle, lectura, std::move(o)) {}
+  explicit BancoControlador(OpcionesRed o = {})
+      : lectura(estado, vista, o.reloj), controlador(estado, vista, bucle, lectura, std::move(o)) {}
 
   // As a confirmation in the map window leaves the state: row 0 is the TLS one.
   void confirma(const std::string& url, int fila = 3) {

@@ -1,0 +1,150 @@
+// A test server that sends at one exact rate, for the end-to-end world: the reference
+// against which the program's figures are checked. It answers HEAD with the file's length
+// and GET with that many bytes of body, keeping the connection open, and paces the bodies
+// of all its connections together on one schedule: each slice of body leaves only when the
+// rate allows it, so that every connection shares the one rate and their sum is exactly
+// it. A slice that left late is made up for within 20 ms; a body starts on the clock, with
+// no credit from the time before it, so there is never a burst. Runs until killed.
+//
+//   servidor_ritmo <address> <port> <bits-per-second> <size-in-bytes>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Reloj = std::chrono::steady_clock;
+
+// The shared schedule: when the next slice of body, of any connection, may leave.
+class Ritmo {
+ public:
+  static constexpr std::chrono::milliseconds kHolgura{20};
+
+  explicit Ritmo(double bitsPorSegundo) : bytesPorSegundo_(bitsPorSegundo / 8) {}
+
+  // A body begins: whatever the schedule fell behind while no body was being sent is not
+  // credit (else the first slices would leave at once, a burst).
+  void empieza() {
+    std::lock_guard l(mutex_);
+    siguiente_ = std::max(siguiente_, Reloj::now());
+  }
+
+  // Waits until `n` bytes may be sent, and books them.
+  void espera(size_t n) {
+    Reloj::time_point cuando;
+    {
+      std::lock_guard l(mutex_);
+      // A sleep that woke late, or a send that took a while, is made up for at once; a
+      // longer pause (no connection sending, or a client that stopped reading) is idle
+      // time, which earns nothing.
+      cuando = std::max(siguiente_, Reloj::now() - kHolgura);
+      siguiente_ = cuando + std::chrono::duration_cast<Reloj::duration>(
+                                std::chrono::duration<double>(static_cast<double>(n) / bytesPorSegundo_));
+    }
+    std::this_thread::sleep_until(cuando);
+  }
+
+ private:
+  const double bytesPorSegundo_;
+  std::mutex mutex_;
+  Reloj::time_point siguiente_{};
+};
+
+bool enviarTodo(int fd, const char* datos, size_t n) {
+  while (n > 0) {
+    const ssize_t r = send(fd, datos, n, MSG_NOSIGNAL);
+    if (r <= 0) return false;
+    datos += r;
+    n -= static_cast<size_t>(r);
+  }
+  return true;
+}
+
+// Reads one request head (up to the empty line); returns its first line, or "" when the
+// peer closed first.
+std::string leerCabecera(int fd, std::string& resto) {
+  char buf[4096];
+  for (;;) {
+    const size_t fin = resto.find("\r\n\r\n");
+    if (fin != std::string::npos) {
+      const std::string cabecera = resto.substr(0, fin);
+      resto.erase(0, fin + 4);
+      return cabecera.substr(0, cabecera.find("\r\n"));
+    }
+    const ssize_t r = recv(fd, buf, sizeof buf, 0);
+    if (r <= 0) return {};
+    resto.append(buf, static_cast<size_t>(r));
+  }
+}
+
+void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo) {
+  const std::string cabeceraRespuesta =
+      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+      "Content-Length: " +
+      std::to_string(tam) + "\r\n\r\n";
+  const std::vector<char> cuerpo(trozo, 'z');
+  std::string resto;
+  for (;;) {
+    const std::string linea = leerCabecera(fd, resto);
+    if (linea.empty()) break;
+    if (!enviarTodo(fd, cabeceraRespuesta.data(), cabeceraRespuesta.size())) break;
+    if (linea.rfind("HEAD ", 0) == 0) continue;
+    bool vivo = true;
+    ritmo.empieza();
+    for (long long quedan = tam; vivo && quedan > 0;) {
+      const size_t n = static_cast<size_t>(std::min<long long>(quedan, static_cast<long long>(trozo)));
+      ritmo.espera(n);
+      vivo = enviarTodo(fd, cuerpo.data(), n);
+      quedan -= static_cast<long long>(n);
+    }
+    if (!vivo) break;
+  }
+  close(fd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: %s <address> <port> <bits-per-second> <size>\n", argv[0]);
+    return 2;
+  }
+  const double bits = std::atof(argv[3]);
+  const long long tam = std::atoll(argv[4]);
+  if (bits <= 0 || tam < 0) {
+    std::fprintf(stderr, "servidor_ritmo: bad rate or size\n");
+    return 2;
+  }
+  // Slices of about 2 ms at the rate: fine enough to be smooth, coarse enough that the
+  // sleeps between them are not all overhead.
+  const size_t trozo = static_cast<size_t>(std::clamp(bits / 8 / 500, 1448.0, 262144.0));
+  Ritmo ritmo(bits);
+
+  const int s = socket(AF_INET, SOCK_STREAM, 0);
+  const int uno = 1;
+  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
+  sockaddr_in dir{};
+  dir.sin_family = AF_INET;
+  dir.sin_port = htons(static_cast<uint16_t>(std::atoi(argv[2])));
+  if (inet_pton(AF_INET, argv[1], &dir.sin_addr) != 1 ||
+      bind(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || listen(s, 64) != 0) {
+    std::perror("servidor_ritmo: bind/listen");
+    return 1;
+  }
+  for (;;) {
+    const int c = accept(s, nullptr, nullptr);
+    if (c < 0) continue;
+    std::thread(atender, c, std::ref(ritmo), tam, trozo).detach();
+  }
+}
