@@ -31,8 +31,10 @@ namespace {
 
 // Serves a file of `tam` bytes to every HEAD and GET. A GET's body comes in 20 pieces, each
 // once the client has read the one before, so that each is a receive of its own (the readout
-// runs on every fourth). After 8 pieces the server holds the rest until the test has seen the
-// run (`vista`, 10 s at most): the run lasts at least until then, with a steady rate meanwhile.
+// runs on every fourth), the first eight 50 ms apart: a rate shows only once a download has
+// run a quarter of a second. After 8 pieces the server holds the rest until the test has seen
+// the run (`vista`, 10 s at most): the run lasts at least until then, with a steady rate
+// meanwhile.
 // With `lento` a GET trickles a byte every 100 ms after the first hundredth of the body, until
 // the client goes.
 struct Servidor {
@@ -54,6 +56,7 @@ struct Servidor {
             }
             for (int i = 0; i < 20; ++i) {
               if (i == 8) vista.espera(std::chrono::seconds(10));
+              if (i < 8) c.espera(50);
               if (!c.esperaLectura() || !c.enviaCuerpo(tam / 20 + (i == 19 ? tam % 20 : 0))) return;
             }
           }
