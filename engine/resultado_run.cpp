@@ -17,6 +17,10 @@ int64_t msEnteros(double ms) {
   return std::llround(ms);
 }
 
+int64_t aumentoMs(double cargaMs, double reposoMs) {
+  return std::max<int64_t>(0, msEnteros(cargaMs) - msEnteros(reposoMs));
+}
+
 std::string fechaLocal(int64_t segundosDesdeEpoch) {
   const std::time_t t = static_cast<std::time_t>(segundosDesdeEpoch);
   std::tm local{};
@@ -40,15 +44,15 @@ std::string resumenRun(const ResultadoRun& r) {
   s += "Fecha: " + r.fecha + "\n";
   s += "Descargas simultáneas: " + std::to_string(r.descargas) + "\n";
   s += "Velocidad máxima: " + velocidad(r.maximaKbps) + "\n";
-  s += "Velocidad sostenida: " + velocidad(r.sostenidaKbps) + "\n";
+  s += "Velocidad sostenida: " +
+       (r.sostenidaKbps < 0 ? std::string("sin medir") : velocidad(r.sostenidaKbps)) + "\n";
   s += "Latencia en reposo: " +
        (r.reposoMs < 0 ? std::string("sin medir") : std::to_string(msEnteros(r.reposoMs)) + " ms") + "\n";
   s += "Latencia en carga: ";
   if (r.cargaMs < 0 || r.reposoMs < 0) {
     s += r.cargaMs < 0 ? "sin medir" : std::to_string(msEnteros(r.cargaMs)) + " ms";
   } else {
-    // The increase is taken from the figures as shown, so the line adds up for its reader.
-    const int64_t aumento = std::max<int64_t>(0, msEnteros(r.cargaMs) - msEnteros(r.reposoMs));
+    const int64_t aumento = aumentoMs(r.cargaMs, r.reposoMs);
     s += std::to_string(msEnteros(r.cargaMs)) + " ms (+" + std::to_string(aumento) + " ms, calificación " +
          calificacionLatencia(static_cast<double>(aumento)) + ")";
   }

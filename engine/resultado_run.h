@@ -14,9 +14,9 @@ struct ResultadoRun {
   std::string fecha;     // local time the run started, "YYYY-MM-DD HH:MM"
   int descargas = 1;     // 1 or 5
   int64_t maximaKbps = 0;
-  int64_t sostenidaKbps = 0;
-  double reposoMs = -1;  // latency at rest; -1 when not measured
-  double cargaMs = -1;   // median latency under load; -1 when not measured
+  int64_t sostenidaKbps = -1;  // -1 until a window (or the run's end) gives it
+  double reposoMs = -1;        // latency at rest; -1 when not measured
+  double cargaMs = -1;         // median latency under load; -1 when not measured
   Estado estado = Estado::Completo;
 };
 
@@ -27,6 +27,9 @@ const char* calificacionLatencia(double aumentoMs);
 
 // Whole ms for display, rounded; the figures are measured in fractions of a ms.
 int64_t msEnteros(double ms);
+// The increase of the latency under load over the one at rest, in whole ms as both are
+// shown (so that the figures add up for their reader), never below 0.
+int64_t aumentoMs(double cargaMs, double reposoMs);
 
 // "YYYY-MM-DD HH:MM" of the given time in the local time zone.
 std::string fechaLocal(int64_t segundosDesdeEpoch);

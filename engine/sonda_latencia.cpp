@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -56,6 +57,19 @@ void SondaLatencia::Para() {
 std::vector<SondaLatencia::Muestra> SondaLatencia::muestras() const {
   std::lock_guard lock(mutex_);
   return muestras_;
+}
+
+double SondaLatencia::medianaDesde(int64_t desdeMs) const {
+  std::vector<double> rtt;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& m : muestras_)
+      if (m.t >= desdeMs) rtt.push_back(m.rttMs);
+  }
+  if (rtt.empty()) return -1;
+  std::sort(rtt.begin(), rtt.end());
+  const size_t m = rtt.size() / 2;
+  return rtt.size() % 2 ? rtt[m] : (rtt[m - 1] + rtt[m]) / 2;
 }
 
 void SondaLatencia::bucle() {

@@ -38,6 +38,9 @@ class SondaLatencia {
 
   // Every sample so far, in the order taken. Any thread.
   std::vector<Muestra> muestras() const;
+  // The median round trip of the samples taken from `desdeMs` on (the mean of the middle
+  // two for an even count); -1 when there is none. Any thread.
+  double medianaDesde(int64_t desdeMs) const;
 
  private:
   void bucle();

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "resultado_run.h"
+#include "textos.h"
 
 TEST(ResultadoRun, CalificacionEnSusUmbrales) {
   const std::pair<double, const char*> casos[] = {{0, "A+"},  {4.9, "A+"}, {5, "A"},   {29.9, "A"},
@@ -75,4 +76,18 @@ TEST(ResultadoRun, FechaLocal) {
   EXPECT_EQ(fechaLocal(1797397500), "2026-12-16 06:05");  // 05:05 UTC, winter time: UTC+1
   unsetenv("TZ");
   tzset();
+}
+
+TEST(ResultadoRun, TextosDelPanel) {
+  // What the information panel shows, measured or not yet.
+  const std::pair<std::string, std::string> casos[] = {
+      {textos::sostenida(-1), "Sostenida: – Kbps"},
+      {textos::sostenida(47311), "Sostenida: 47311 Kbps"},
+      {textos::latenciaReposo(-1), "Latencia en reposo: – ms"},
+      {textos::latenciaReposo(0.4), "Latencia en reposo: 0 ms"},
+      {textos::latenciaCarga(-1, 1.4), "Latencia en carga: – ms"},
+      {textos::latenciaCarga(112.6, -1), "Latencia en carga: 113 ms"},
+      {textos::latenciaCarga(112.6, 1.4), "Latencia en carga: 113 ms (+112 ms, calificación C)"},
+  };
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(texto, esperado);
 }
