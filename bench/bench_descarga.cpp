@@ -5,7 +5,9 @@
 // was taken over (0: a run too short, reported over its whole transfer), the needle's
 // highest value in the run's first second (from the start of the workers), the run's
 // length, and how many downloads failed (their line's error text); ok only when the run
-// closed normally with none failed.
+// closed normally with none failed. Then the run's further readings as the information
+// panel and the copied summary give them: the sustained rate, the latency at rest and under
+// load (-1: not measured).
 //
 //   bench_descarga <url> <1|5> [ca-file]
 
@@ -24,6 +26,7 @@
 #include "controlador_test.h"
 #include "estado_test.h"
 #include "lectura_en_vivo.h"
+#include "resultado_run.h"
 #include "textos.h"
 #include "vista_grabadora.h"
 
@@ -125,11 +128,13 @@ int main(int argc, char** argv) {
   std::string ventanas;
   for (const auto& v : estado.registro.intervalos())
     ventanas += (ventanas.empty() ? "" : ",") + std::to_string(v.kbps());
+  const ResultadoRun r = estado.ultimoRun.value_or(ResultadoRun{});
   std::printf(
       "workers=%d seconds=%.3f aggregate_mbps=%.1f peak_kbps=%lld windows=%zu needle_1s_mbps=%.0f failed=%d "
-      "ok=%d windows_kbps=%s\n",
+      "ok=%d sustained_kbps=%lld rest_ms=%.2f load_ms=%.2f windows_kbps=%s\n",
       n, s, mbps, static_cast<long long>(estado.vmaxima), estado.registro.intervalos().size(),
-      static_cast<double>(vista.agujaPrimerSegundo), fallidas, ok ? 1 : 0, ventanas.c_str());
+      static_cast<double>(vista.agujaPrimerSegundo), fallidas, ok ? 1 : 0,
+      static_cast<long long>(r.sostenidaKbps), r.reposoMs, r.cargaMs, ventanas.c_str());
   curl_global_cleanup();
   return ok ? 0 : 1;
 }

@@ -47,6 +47,7 @@ void ComprobacionPrevia::comprueba() {
     web.setTransport(entorno_.tls ? static_cast<Transport*>(&iossl) : static_cast<Transport*>(&io));
     try {
       web.Head(entorno_.url);
+      conexion_ = {web.HandshakeMicros(), web.PeerAddress(), web.PeerPort()};
       superada_ = true;
     } catch (const std::exception&) {
       // Any failure of the request is a failed check; what failed is not shown.

@@ -8,6 +8,7 @@
 // for the thread. The HTTP client and both transports live on that thread only.
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -37,12 +38,23 @@ class ComprobacionPrevia {
   bool terminada() const { return terminada_.load(); }
   bool superada() const { return superada_.load(); }
 
+  // The connection a passed check made, once terminada(): its TCP handshake (one round
+  // trip to the server on a link at rest, -1 when unknown) and the numeric address and
+  // port it reached (empty, 0 when unknown).
+  struct Conexion {
+    int64_t handshakeUs = -1;
+    std::string direccion;
+    int puerto = 0;
+  };
+  const Conexion& conexion() const { return conexion_; }
+
  private:
   void comprueba();
 
   Entorno entorno_;
   std::mutex mutex_;  // guards web_ against Abandona
   HttpClient* web_ = nullptr;
+  Conexion conexion_;  // written by the thread before terminada_
   std::atomic<bool> abandonada_{false};
   std::atomic<bool> superada_{false};
   std::atomic<bool> terminada_{false};

@@ -1,5 +1,6 @@
 #include "controlador_test.h"
 
+#include <ctime>
 #include <exception>
 
 #include "comprobacion_previa.h"
@@ -7,8 +8,18 @@
 #include "ejecutor_ui.h"
 #include "estado_test.h"
 #include "lectura_en_vivo.h"
+#include "resultado_run.h"
+#include "sonda_latencia.h"
 #include "textos.h"
 #include "vista_test.h"
+
+namespace {
+// A probe every half second gives some twenty samples over a ten-second run and adds one
+// SYN, one SYN-ACK and two FINs to the link: nothing a download would feel. A handshake
+// not done in 3 s is a lost SYN, not a round trip.
+constexpr int64_t kPeriodoSondaMs = 500;
+constexpr int64_t kEsperaSondaMs = 3000;
+}  // namespace
 
 ControladorTest::ControladorTest(EstadoTest& estado, VistaTest& vista, EjecutorUi& ejecutor,
                                  LecturaEnVivo& lectura, OpcionesRed opciones)
@@ -39,7 +50,7 @@ int ControladorTest::numeroDescargas() {
   return vista_.modoTest() == 1 ? 5 : 1;
 }
 
-bool ControladorTest::preflight(const std::string& url, bool tls) {
+bool ControladorTest::preflight(const std::string& url, bool tls, ComprobacionPrevia::Conexion& conexion) {
   // The check runs on its own thread; meanwhile the UI thread keeps handling events here,
   // so the window paints, moves and answers for as long as the server takes.
   ComprobacionPrevia comprobacion({url, tls, opciones_.caBundle, [this] { ejecutor_.despierta(); }});
@@ -50,7 +61,39 @@ bool ControladorTest::preflight(const std::string& url, bool tls) {
   while (!comprobacion.terminada()) vista_.procesaUnEvento();
   fase_ = Fase::Reposo;
   comprobacion_ = nullptr;
+  conexion = comprobacion.conexion();
   return comprobacion.superada();
+}
+
+void ControladorTest::iniciaSonda(const ComprobacionPrevia::Conexion& conexion) {
+  // To the address the check reached, so that the probes meet the same server (and the
+  // same queue) as the downloads without a name lookup of their own.
+  if (conexion.direccion.empty()) return;
+  estado_.sonda = std::make_unique<SondaLatencia>(conexion.direccion, conexion.puerto, kPeriodoSondaMs,
+                                                  kEsperaSondaMs, opciones_.reloj);
+  estado_.sonda->Start();
+}
+
+void ControladorTest::cierraResultado(int n) {
+  if (estado_.sonda) estado_.sonda->Para();
+  ResultadoRun& r = estado_.resultado;
+  r.maximaKbps = estado_.vmaxima;
+  r.sostenidaKbps = estado_.registro.sostenidaKbps();
+  const int64_t primerByte = estado_.registro.primerByteMs();
+  r.cargaMs = estado_.sonda && primerByte >= 0
+                  ? estado_.sonda->medianaDesde(primerByte + RegistroTasa::kCalentamientoMs)
+                  : -1;
+  estado_.sonda.reset();
+  bool errores = false;
+  for (int i = 1; i <= n; ++i) {
+    const auto& d = estado_.descarga(i);
+    errores = errores || (d && d->errortest.load());
+  }
+  r.estado = estado_.testcancelado ? ResultadoRun::Estado::Cancelado
+             : errores             ? ResultadoRun::Estado::ConErrores
+                                   : ResultadoRun::Estado::Completo;
+  estado_.ultimoRun = r;
+  vista_.resultados(r);
 }
 
 bool ControladorTest::ocupado() const {
@@ -80,7 +123,11 @@ void ControladorTest::comienza() {
   // while the check runs does not change this run.
   const std::string url = estado_.urltest;
   const bool tls = estado_.servidorconfirmado == 0;
-  if (!preflight(url, tls)) {
+  ResultadoRun resultado;
+  resultado.servidor = estado_.descripciontest;
+  resultado.fecha = fechaLocal(std::time(nullptr));
+  ComprobacionPrevia::Conexion conexion;
+  if (!preflight(url, tls, conexion)) {
     // The graph stays active: it keeps sampling the aggregate (0 between runs). A check the
     // window abandoned (it is closing) has nothing to tell.
     if (!abandonada_) vista_.mensaje(textos::kFalloServidor);
@@ -92,6 +139,11 @@ void ControladorTest::comienza() {
   estado_.testencurso = true;
   estado_.vmaxima = 0;
   estado_.registro = {};
+  resultado.descargas = n;
+  if (conexion.handshakeUs >= 0) resultado.reposoMs = conexion.handshakeUs / 1000.0;
+  estado_.resultado = resultado;
+  vista_.resultados(estado_.resultado);
+  iniciaSonda(conexion);
 
   vista_.servidorHabilitado(false);
   vista_.botonInicio(textos::kCancelar, 1);
@@ -126,6 +178,7 @@ void ControladorTest::cierra(int n) {
   lectura_.MuestraDatos();
   vista_.progreso(0);
   vista_.textoProgreso(textos::kProgresoCero);
+  cierraResultado(n);
 
   for (int i = 1; i <= n; ++i) estado_.descarga(i).reset();
 

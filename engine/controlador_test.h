@@ -7,8 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "comprobacion_previa.h"
+
 struct EstadoTest;
-class ComprobacionPrevia;
 class VistaTest;
 class EjecutorUi;
 class LecturaEnVivo;
@@ -39,7 +40,10 @@ class ControladorTest {
 
   void comienza();
   void cancela();
-  bool preflight(const std::string& url, bool tls);
+  // True when the server passed; `conexion` then holds what the check's connection found.
+  bool preflight(const std::string& url, bool tls, ComprobacionPrevia::Conexion& conexion);
+  void iniciaSonda(const ComprobacionPrevia::Conexion& conexion);
+  void cierraResultado(int n);
   int numeroDescargas();
   bool todasTerminadas(int n);
   void cierra(int n);

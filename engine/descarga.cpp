@@ -70,6 +70,7 @@ void Descarga::descarga() {
 
   web->Head(entorno_.url);
   tamfichero = web->ContentLength();
+  handshakeus.store(web->HandshakeMicros(), std::memory_order_relaxed);
 
   buffer = std::make_unique<MemorySink>();
   buffer->setSize(static_cast<std::size_t>(entorno_.tambuffer));

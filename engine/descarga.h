@@ -75,6 +75,10 @@ class Descarga {
   std::atomic<int64_t> bytesrecibidos{0};
   std::atomic<int64_t> tinicial{0};
   std::atomic<int64_t> tfinal{0};
+  // The TCP handshake of the worker's connection in µs, once its size request has it (-1
+  // before): a round trip to the server, taken before any of this run's bodies flow when
+  // the worker is the first to connect.
+  std::atomic<int64_t> handshakeus{-1};
 
   // Worker thread only.
   int64_t contadordatos = 0;  // notifications so far

@@ -9,11 +9,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "registro_tasa.h"
+#include "resultado_run.h"
 
 class Descarga;
+class SondaLatencia;
 
 struct EstadoTest {
   EstadoTest();
@@ -39,6 +42,14 @@ struct EstadoTest {
   int64_t vmaxima = 0;
   // The current (or last) run's bytes over time, read by the live readout.
   RegistroTasa registro;
+  // The current (or last) run's further readings (sustained rate, latencies), as far as
+  // they are known; the information panel shows them.
+  ResultadoRun resultado;
+  // The last run that ended (completed, cancelled or failed); none before the first.
+  std::optional<ResultadoRun> ultimoRun;
+  // Times handshakes to the server while the run's downloads fill the link; only during a
+  // run.
+  std::unique_ptr<SondaLatencia> sonda;
 
   // The workers of the current run: slot 1 in both modes, slots 2 to 5 in five-download
   // mode only. They hold workers only between the creation and the release of a run.

@@ -8,6 +8,8 @@
 #include "descarga.h"
 #include "estado_test.h"
 #include "reloj.h"
+#include "resultado_run.h"
+#include "sonda_latencia.h"
 #include "textos.h"
 #include "vista_test.h"
 
@@ -41,6 +43,26 @@ void LecturaEnVivo::anota(int n) {
   estado_.registro.anota(l);
 }
 
+void LecturaEnVivo::actualizaResultado(int n) {
+  ResultadoRun& r = estado_.resultado;
+  // At rest: the shortest handshake of the run's connections. The check's came on an idle
+  // link, and so did the first worker's; a later worker's may have waited behind another's
+  // body, which the minimum leaves out.
+  for (int i = 1; i <= n; ++i) {
+    const Descarga* d = estado_.descarga(i).get();
+    const int64_t us = d ? d->handshakeus.load(std::memory_order_relaxed) : -1;
+    if (us >= 0 && (r.reposoMs < 0 || us / 1000.0 < r.reposoMs)) r.reposoMs = us / 1000.0;
+  }
+  r.maximaKbps = estado_.vmaxima;
+  // Live, only whole windows: the rate over the transfer so far is the final figure of a
+  // run too short for a window, and the controller gives it at the end.
+  if (!estado_.registro.intervalos().empty()) r.sostenidaKbps = estado_.registro.sostenidaKbps();
+  const int64_t primerByte = estado_.registro.primerByteMs();
+  if (estado_.sonda && primerByte >= 0)
+    r.cargaMs = estado_.sonda->medianaDesde(primerByte + RegistroTasa::kCalentamientoMs);
+  vista_.resultados(r);
+}
+
 void LecturaEnVivo::MuestraDatos() {
   const int n = descargasDelModo(vista_);
   anota(n);
@@ -54,6 +76,7 @@ void LecturaEnVivo::MuestraDatos() {
     if (d && !d->testterminado.load()) estado_.vtotal += d->vmedia.load(std::memory_order_relaxed);
   }
   estado_.vmaxima = estado_.registro.picoKbps();
+  if (estado_.testencurso) actualizaResultado(n);
 
   vista_.gauge(static_cast<float>(estado_.vtotal / 1000));
   vista_.display(std::to_string(estado_.vtotal));

@@ -27,6 +27,8 @@ class LecturaEnVivo {
  private:
   // Hands the record a reading of the mode's workers, when the slots hold a run.
   void anota(int n);
+  // Brings the run's further readings up to date and shows them.
+  void actualizaResultado(int n);
 
   EstadoTest& estado_;
   VistaTest& vista_;

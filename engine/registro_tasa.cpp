@@ -23,6 +23,16 @@ void RegistroTasa::anota(const LecturaRegistro& lectura) {
   bytesAlInicio_ = lectura.bytes;
 }
 
+int64_t RegistroTasa::sostenidaKbps() const {
+  if (intervalos_.empty()) return picoKbps();
+  std::vector<int64_t> tasas;
+  tasas.reserve(intervalos_.size());
+  for (const auto& i : intervalos_) tasas.push_back(i.kbps());
+  std::sort(tasas.begin(), tasas.end());
+  const size_t m = tasas.size() / 2;
+  return tasas.size() % 2 ? tasas[m] : (tasas[m - 1] + tasas[m]) / 2;
+}
+
 int64_t RegistroTasa::picoKbps() const {
   const auto& v = intervalos_;
   if (v.size() >= 3) {

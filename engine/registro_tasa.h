@@ -48,6 +48,15 @@ class RegistroTasa {
   // byte has arrived.
   int64_t picoKbps() const;
 
+  // kbit/s: the rate the link typically held, the median of the full windows (the mean of
+  // the middle two for an even count). With no full window, the rate over the whole
+  // transfer, as for the peak.
+  int64_t sostenidaKbps() const;
+
+  // When the first body byte was seen, on the readings' clock; -1 before it. The warm-up
+  // counts from here, also for what else the run measures under load.
+  int64_t primerByteMs() const { return conBytes_ ? primerByteMs_ : -1; }
+
   // The full windows so far, oldest first.
   const std::vector<IntervaloTasa>& intervalos() const { return intervalos_; }
 

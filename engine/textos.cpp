@@ -1,5 +1,7 @@
 #include "textos.h"
 
+#include "resultado_run.h"
+
 namespace textos {
 
 const Mensaje kSinServidor{
@@ -37,6 +39,30 @@ std::string lineaError(int n) {
 }
 std::string lineaReposo(int n) {
   return prefijo(n) + "0 Kbps";
+}
+
+namespace {
+const std::string kSinDato = "–";
+
+std::string ms(double v) {
+  return (v < 0 ? kSinDato : std::to_string(msEnteros(v))) + " ms";
+}
+}  // namespace
+
+std::string sostenida(int64_t kbps) {
+  return "Sostenida: " + (kbps < 0 ? kSinDato : std::to_string(kbps)) + " Kbps";
+}
+
+std::string latenciaReposo(double reposoMs) {
+  return "Latencia en reposo: " + ms(reposoMs);
+}
+
+std::string latenciaCarga(double cargaMs, double reposoMs) {
+  std::string s = "Latencia en carga: " + ms(cargaMs);
+  if (cargaMs < 0 || reposoMs < 0) return s;
+  const int64_t aumento = aumentoMs(cargaMs, reposoMs);
+  return s + " (+" + std::to_string(aumento) + " ms, calificación " +
+         calificacionLatencia(static_cast<double>(aumento)) + ")";
 }
 
 }  // namespace textos

@@ -27,4 +27,10 @@ std::string lineaActiva(int n, int64_t vmedia);
 std::string lineaError(int n);
 std::string lineaReposo(int n);
 
+// The information panel's further readings; a figure below 0 (not measured yet) shows as
+// "–". The latency under load carries its increase and grade once the rest is known too.
+std::string sostenida(int64_t kbps);
+std::string latenciaReposo(double ms);
+std::string latenciaCarga(double cargaMs, double reposoMs);
+
 }  // namespace textos

@@ -6,6 +6,8 @@
 
 #include <string>
 
+struct ResultadoRun;
+
 enum class IconoMensaje { Aviso, Informacion };
 
 struct Mensaje {
@@ -43,6 +45,10 @@ class VistaTest {
   // usable while it is up, and the UI thread keeps serving the workers' hand-overs.
   // Returns when the user has dismissed it.
   virtual void mensaje(const Mensaje& m) = 0;
+
+  // The run's readings beyond the rate: sustained rate and latencies, as far as known
+  // (a figure below 0 is not measured yet). During a run and once more at its end.
+  virtual void resultados(const ResultadoRun& /*r*/) {}
 
   // Handles one pending event of the UI thread; when none is pending, sleeps until one
   // arrives (or the executor is woken).

@@ -15,6 +15,7 @@
 #include "lectura_en_vivo.h"
 #include "vista_test.h"
 
+class QAction;
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
@@ -76,7 +77,12 @@ class TForm1 : public QWidget, public VistaTest {
   void graficaEstiloBarras() override;
   void graficaActiva(bool activa) override;
   void mensaje(const Mensaje& m) override;
+  void resultados(const ResultadoRun& r) override;
   void procesaUnEvento() override;
+
+  // Ctrl+C and the context menu's "Copiar resultados": the last run's summary onto the
+  // clipboard. Before the first run has ended it leaves the clipboard alone.
+  void copiaResultados();
 
   // The controls, by their established names.
   GaugeArea* dxGaugeControl1;
@@ -101,6 +107,13 @@ class TForm1 : public QWidget, public VistaTest {
   QLabel *cxLabel3, *cxLabel4, *cxLabel5, *cxLabel6, *cxLabel7;
   QLabel* lbl4;
   QLabel* LinkLabel1;
+  // The readings beyond the rate: the sustained rate in the per-download box's sixth cell,
+  // the latencies below the box.
+  QLabel* cxImage7;
+  QLabel* lblSostenida;
+  QLabel* lblLatenciaReposo;
+  QLabel* lblLatenciaCarga;
+  QAction* accionCopiar;
 
  signals:
   // The window has been closed for good: the program ends.
@@ -117,6 +130,7 @@ class TForm1 : public QWidget, public VistaTest {
   void creaColumnaIzquierda();
   void creaColumnaDerecha();
   void creaGrupoHilos();
+  void creaLecturas();
   void conecta();
   void nombraControles();
   void nombraAccesibles();

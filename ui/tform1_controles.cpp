@@ -119,6 +119,7 @@ void TForm1::creaColumnaDerecha() {
   Panel2->setGeometry(336, 338, 353, 26);
 
   creaGrupoHilos();
+  creaLecturas();
 
   lbl4 = etiqueta(this, QString::fromUtf8("Versión 12.1.0.915 (Build 2021.29082021)"),
                   QRect(446, 566, 233, 13), negrita);
@@ -193,6 +194,10 @@ void TForm1::nombraControles() {
       {cxLabel6, "cxLabel6"},
       {cxLabel7, "cxLabel7"},
       {lbl4, "lbl4"},
+      {cxImage7, "cxImage7"},
+      {lblSostenida, "lblSostenida"},
+      {lblLatenciaReposo, "lblLatenciaReposo"},
+      {lblLatenciaCarga, "lblLatenciaCarga"},
       {LinkLabel1, "LinkLabel1"},
   };
   for (const auto& [control, nombre] : nombres) control->setObjectName(QString::fromUtf8(nombre));

@@ -117,6 +117,24 @@ struct HttpClient::Impl {
   bool receiveOpen = false;          // a receive whose notification is still due
   bool notifying = false;            // only a GET's body raises progress events
   std::exception_ptr callbackError;
+  // What the last request's connection was: see HttpClient::HandshakeMicros.
+  int64_t handshakeUs = -1;
+  std::string peerAddress;
+  int peerPort = 0;
+
+  void readConnection() {
+    long connects = 0;
+    curl_off_t connectUs = 0, lookupUs = 0;
+    curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
+    curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectUs);
+    curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &lookupUs);
+    handshakeUs = connects > 0 && connectUs > 0 ? std::max<int64_t>(0, connectUs - lookupUs) : -1;
+    char* ip = nullptr;
+    long port = 0;
+    peerAddress = curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip ? ip : "";
+    curl_easy_getinfo(easy, CURLINFO_PRIMARY_PORT, &port);
+    peerPort = static_cast<int>(port);
+  }
 
   void restartDeadline() {
     if (readTimeoutMs > 0) deadline = nowMs() + readTimeoutMs;
@@ -266,6 +284,18 @@ HttpClient::~HttpClient() {
   --g_alive;
 }
 
+int64_t HttpClient::HandshakeMicros() const {
+  return impl_->handshakeUs;
+}
+
+std::string HttpClient::PeerAddress() const {
+  return impl_->peerAddress;
+}
+
+int HttpClient::PeerPort() const {
+  return impl_->peerPort;
+}
+
 int64_t HttpClient::alive() {
   return g_alive.load();
 }
@@ -306,6 +336,9 @@ void HttpClient::Get(const std::string& url, MemorySink& sink) {
 
 void HttpClient::Impl::run(const std::string& url, Transport* transport, const std::string& userAgent,
                            bool get, const std::string& cookie) {
+  handshakeUs = -1;
+  peerAddress.clear();
+  peerPort = 0;
   if (disconnected) throw HttpError(HttpError::Kind::Disconnected, "disconnected");
   if (!transport) throw HttpError(HttpError::Kind::Unsupported, "no transport");
   const UrlParts parts = parseUrl(url);
@@ -389,6 +422,7 @@ void HttpClient::Impl::run(const std::string& url, Transport* transport, const s
     if (timedOut) break;
     curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
   }
+  readConnection();
   curl_multi_remove_handle(multi, e);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);

@@ -40,6 +40,13 @@ class HttpClient {
   void Get(const std::string& url, MemorySink& sink);
   // Content-Length of the last answer: -1 when absent or not a decimal number.
   int64_t ContentLength() const { return contentLength_; }
+  // The TCP handshake of the last request's connection in microseconds, name lookup left
+  // out: one round trip to the server. -1 when the request reused an open connection or
+  // never got one.
+  int64_t HandshakeMicros() const;
+  // The numeric address and port the last request connected to (empty, 0 when none).
+  std::string PeerAddress() const;
+  int PeerPort() const;
 
   // Thread-safe. Closes the connection: a request in progress fails at once, and so does
   // every later request of this client.

@@ -15,6 +15,7 @@
 #include "hito.h"
 #include "lectura_en_vivo.h"
 #include "recursos_proceso.h"
+#include "resultado_run.h"
 #include "segundos.h"
 #include "servidor_guion.h"
 #include "sin_objetos_vivos.h"
@@ -117,6 +118,8 @@ TEST_P(Preflight, FallaSinTrabajadores) {
   EXPECT_FALSE(b.estado.testencurso);
   EXPECT_FALSE(b.estado.descarga1);
   EXPECT_LE(s.peticiones().size(), 1u);
+  EXPECT_FALSE(b.estado.ultimoRun) << "a failed check is no run: nothing to copy";
+  EXPECT_EQ(b.vista.resultadosVistos, 0) << "the last run's readings stay";
   if (c.https) {
     EXPECT_EQ(s.conexiones(), 0) << "https on the plain transport fails before any traffic";
   }
@@ -208,6 +211,19 @@ TEST_P(Run, CompletoYLimpio) {
     // One pre-flight HEAD, then HEAD + GET per worker.
     EXPECT_EQ(srv.s.peticiones().size(), static_cast<std::size_t>(1 + 2 * c.descargas));
     EXPECT_EQ(srv.gets, c.descargas);
+    // What the run leaves to copy, and the panel shows the same. A run this short has no
+    // window (its sustained rate is its whole transfer's) and nothing measured under load.
+    ASSERT_TRUE(b.estado.ultimoRun);
+    const ResultadoRun& r = *b.estado.ultimoRun;
+    EXPECT_EQ(r.estado, ResultadoRun::Estado::Completo);
+    EXPECT_EQ(r.descargas, c.descargas);
+    EXPECT_EQ(r.servidor, b.estado.descripciontest);
+    EXPECT_EQ(r.maximaKbps, b.estado.vmaxima);
+    EXPECT_EQ(r.sostenidaKbps, b.estado.vmaxima);
+    EXPECT_GE(r.reposoMs, 0) << "the check's handshake";
+    EXPECT_LT(r.reposoMs, 1000);
+    EXPECT_EQ(r.cargaMs, -1);
+    EXPECT_EQ(resumenRun(b.vista.resultado), resumenRun(r));
   }
   sinObjetosVivos();
   EXPECT_EQ(hilosTrasUnirse(hilosAntes), hilosAntes) << "no thread left";
@@ -252,8 +268,26 @@ TEST(Controlador, CancelaSoloLosQueNoHanTerminado) {
   EXPECT_EQ(b.titulos(), (std::vector<std::string>{kCancel, kCancel, kFin}));
   EXPECT_EQ(b.vista.cuenta("graficaInactiva"), 3);
   EXPECT_TRUE(b.estado.testcancelado);
+  ASSERT_TRUE(b.estado.ultimoRun);
+  EXPECT_EQ(b.estado.ultimoRun->estado, ResultadoRun::Estado::Cancelado);
   // Cancelled: failed downloads show their idle text.
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(b.vista.lineas[i], "Hilo " + std::to_string(i) + ": 0 Kbps");
+}
+
+TEST(Controlador, UnRunConDescargasFallidasLoDice) {
+  // The check passes, the download's GET is refused.
+  ServidorGuion s([](Conexion& c) {
+    for (std::string p; !(p = c.leePeticion()).empty();)
+      c.envia(p.rfind("GET", 0) == 0 ? respuesta(500, "Content-Length: 0\r\n")
+                                     : respuesta(200, "Content-Length: 1000\r\n"));
+  });
+  Banco b;
+  b.vista.modo = 0;
+  b.confirma(s.base() + "/f");
+  b.controlador.cxButton2Click();
+  ASSERT_EQ(b.titulos(), std::vector<std::string>{kFin});
+  ASSERT_TRUE(b.estado.ultimoRun);
+  EXPECT_EQ(b.estado.ultimoRun->estado, ResultadoRun::Estado::ConErrores);
 }
 
 // Events that arrive while the server is checked are handled during the check: a press of

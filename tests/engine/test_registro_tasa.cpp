@@ -1,4 +1,4 @@
-// The run's peak: the windows and the short-run rule of the rate record, first as the user
+// The run's peak and sustained rate: the windows and the short-run rule of the rate record, first as the user
 // meets them (the workers' progress handler, the readout and the graph's ticks, on a clock
 // the test drives millisecond by millisecond), then the record's windows on their own.
 #include <gtest/gtest.h>
@@ -49,6 +49,7 @@ struct CasoPico {
   int64_t duracionMs;
   std::vector<std::pair<int64_t, int64_t>> ocupada;  // [from, to) ms in which the UI thread takes no reading
   int64_t pico;                                      // kbit/s the closing message reports
+  int64_t sostenida;                                 // kbit/s the run typically held
 };
 
 void PrintTo(const CasoPico& c, std::ostream* os) {
@@ -114,6 +115,7 @@ TEST_P(Pico, EsLoQueElEnlaceSostuvo) {
   // A reading taken inside one worker's hand-over sees the others' counts of the
   // millisecond before: a few KB over a window, as real counters lag by one receive.
   EXPECT_NEAR(estado.vmaxima, c.pico, c.pico / 1000);
+  EXPECT_NEAR(estado.registro.sostenidaKbps(), c.sostenida, c.sostenida / 1000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -121,13 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // 256 KiB at once, then 50 Mbit/s: the mean over the first receives would read as
         // some 2 Gbit/s.
-        CasoPico{"burstAtStart", 0, {{0, 262144, {{6000, 50000}}}}, 6000, kNunca, 50000},
+        CasoPico{"burstAtStart", 0, {{0, 262144, {{6000, 50000}}}}, 6000, kNunca, 50000, 50000},
         CasoPico{"burstsAtStartFive",
                  1,
                  {conRafaga(0, 10000, 6000), conRafaga(2, 10000, 6000), conRafaga(4, 10000, 6000),
                   conRafaga(6, 10000, 6000), conRafaga(8, 10000, 6000)},
                  6000,
                  kNunca,
+                 50000,
                  50000},
         // The stalled download's mean stays at 10 Mbit/s; it must not add to the others' 48.
         CasoPico{"stalledAmongFive",
@@ -135,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {sigue(), sigue(), conRafaga(0, 10000, 500), sigue(), sigue()},
                  6000,
                  kNunca,
+                 48000,
                  48000},
         // 30 MB at 1 Gbit/s is over in 239 ms: all bytes over request to last byte.
         CasoPico{"shorterThanWindow",
@@ -142,28 +146,38 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, 262144, {{100000, 1000000}}, 30'000'000}},
                  1000,
                  kNunca,
+                 240'000'000 / 239,
                  240'000'000 / 239},
-        // Twice the rate for 4 s, as a link with a boost sold on top of its rate.
-        CasoPico{"boost", 0, {{0, 262144, {{4000, 40000}, {8000, 20000}}}}, 8000, kNunca, 40000},
+        // Twice the rate for 4 s, as a link with a boost sold on top of its rate: the peak
+        // is the boost, the typical window (four of seven) the rate.
+        CasoPico{"boost", 0, {{0, 262144, {{4000, 40000}, {9000, 20000}}}}, 9000, kNunca, 40000, 20000},
         // 300 ms of data held back across the 3 s window edge: one window reads 60 Mbit/s.
-        CasoPico{
-            "lumpAfterLoss", 0, {{0, 262144, {{6000, 50000}}, INT64_MAX, {2800, 3100}}}, 6000, kNunca, 50000},
+        CasoPico{"lumpAfterLoss",
+                 0,
+                 {{0, 262144, {{6000, 50000}}, INT64_MAX, {2800, 3100}}},
+                 6000,
+                 kNunca,
+                 50000,
+                 50000},
         // A run with two windows reports them together: 60 and 50 Mbit/s give 55.
         CasoPico{"twoWindowsTogether",
                  0,
                  {{0, 262144, {{3200, 50000}}, INT64_MAX, {0, 0}, {1500, 1'250'000}}},
                  3200,
                  kNunca,
+                 55000,
                  55000},
         CasoPico{"zeroLengthFile",
                  1,
                  {{0, 0, {}, 0}, {0, 0, {}, 0}, {0, 0, {}, 0}, {0, 0, {}, 0}, {0, 0, {}, 0}},
                  500,
                  kNunca,
+                 0,
                  0},
         // The UI thread takes no reading for two spans of 2 s: the windows stretch, their
         // rates stay true.
-        CasoPico{"busyUiThread", 0, {{0, 0, {{8000, 50000}}}}, 8000, {{2000, 4000}, {4100, 6000}}, 50000}),
+        CasoPico{
+            "busyUiThread", 0, {{0, 0, {{8000, 50000}}}}, 8000, {{2000, 4000}, {4100, 6000}}, 50000, 50000}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 TEST(RegistroTasa, VentanasSeguidasTrasElCalentamiento) {

@@ -206,7 +206,9 @@ bool textoPropio(const std::string& t) {
                                            textos::finalizado(0).titulo};
   static const std::regex numeros(
       "-?[0-9]+|Hilo [1-5]: (-?[0-9]+ Kbps|¡Error!)|Progreso del test: -?[0-9]+%|"
-      "La velocidad máxima del test de velocidad ha sido\rde -?[0-9]+ Kbps \\(-?[0-9]+ Mbps\\)");
+      "La velocidad máxima del test de velocidad ha sido\rde -?[0-9]+ Kbps \\(-?[0-9]+ Mbps\\)|"
+      "Sostenida: (–|[0-9]+) Kbps|Latencia en reposo: (–|[0-9]+) ms|"
+      "Latencia en carga: (–|[0-9]+) ms( \\(\\+[0-9]+ ms, calificación (A\\+|A|B|C|D|F)\\))?");
   return fijos.count(t) || std::regex_match(t, numeros);
 }
 

@@ -1,5 +1,7 @@
 #include "vista_grabadora.h"
 
+#include "textos.h"
+
 void VistaGrabadora::botonInicio(const std::string& caption, int imagen) {
   textos.push_back(caption);
   llamadas.push_back("botonInicio(" + caption + "," + std::to_string(imagen) + ")");
@@ -42,4 +44,11 @@ int VistaGrabadora::cuenta(const std::string& prefijo) const {
   for (const auto& l : llamadas)
     if (l.rfind(prefijo, 0) == 0) ++n;
   return n;
+}
+void VistaGrabadora::resultados(const ResultadoRun& r) {
+  textos.push_back(textos::sostenida(r.sostenidaKbps));
+  textos.push_back(textos::latenciaReposo(r.reposoMs));
+  textos.push_back(textos::latenciaCarga(r.cargaMs, r.reposoMs));
+  resultado = r;
+  ++resultadosVistos;
 }

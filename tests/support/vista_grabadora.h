@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bucle_ui.h"
+#include "resultado_run.h"
 #include "vista_test.h"
 
 class VistaGrabadora : public VistaTest {
@@ -22,6 +23,9 @@ class VistaGrabadora : public VistaTest {
   std::string textoDisplay, textoBarra;
   float valorGauge = -1;
   double posicionBarra = -1;
+  // The latest further readings shown, and how many times they were.
+  ResultadoRun resultado;
+  int resultadosVistos = 0;
   // Runs while a message is "up" (before it is dismissed): a test can press again here.
   std::function<void(const Mensaje&)> alMensaje;
 
@@ -38,6 +42,7 @@ class VistaGrabadora : public VistaTest {
   void graficaEstiloBarras() override { llamadas.push_back("graficaEstiloBarras"); }
   void graficaActiva(bool a) override { llamadas.push_back(a ? "graficaActiva" : "graficaInactiva"); }
   void mensaje(const Mensaje& m) override;
+  void resultados(const ResultadoRun& r) override;
   void procesaUnEvento() override { bucle_.procesaUnEvento(); }
 
   // How many recorded calls start with `prefijo`.

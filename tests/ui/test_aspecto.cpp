@@ -166,6 +166,8 @@ void TestAspecto::fuentes_data() {
   fila("main", "cxGroupBox1", 11, false);
   for (const char* linea : {"cxLabel3", "cxLabel4", "cxLabel5", "cxLabel6", "cxLabel7"})
     fila("main", linea, 11, true);
+  for (const char* lectura : {"lblSostenida", "lblLatenciaReposo", "lblLatenciaCarga"})
+    fila("main", lectura, 11, true);
   fila("main", "lbl4", 11, true);
   fila("main", "LinkLabel1", 11, true);
   fila("map", "Form2", 11, false);

@@ -1,5 +1,6 @@
 // The main window as laid out, its Ctrl+I toggle, focus after a mode change or a link click,
 // the server button's caption and the map window's showing.
+#include <QAction>
 #include <QButtonGroup>
 #include <QClipboard>
 #include <QFile>
@@ -16,8 +17,10 @@
 #include "estado_test.h"
 #include "instruments/gauge_area.h"
 #include "instruments/glass_button.h"
+#include "instruments/heading_panel.h"
 #include "instruments/scope_graph.h"
 #include "instruments/text_progress_bar.h"
+#include "resultado_run.h"
 #include "tform1.h"
 
 using Mods = QList<int>;
@@ -38,6 +41,7 @@ class TestTForm1 : public QObject {
   void botonServidorMuestraElMapa();
   void mapaSeHaceTrasPintar();
   void mensajeNoBloqueaLaVentana();
+  void resultadosEnElPanelYAlPortapapeles();
 
  private:
   struct Banco {
@@ -93,6 +97,11 @@ void TestTForm1::disposicion_data() {
   fila("cxLabel3", {45, 34, 1, 1}, "Hilo 1: 0 Kbps", true);
   fila("cxLabel4", {213, 34, 1, 1}, "Hilo 2: 0 Kbps", true);
   fila("cxLabel7", {45, 99, 1, 1}, "Hilo 5: 0 Kbps", true);
+  // The readings beyond the rate: the box's sixth cell and the free space below the box.
+  fila("cxImage7", {171, 89, 32, 32}, "");
+  fila("lblSostenida", {213, 99, 1, 1}, "Sostenida: – Kbps", true);
+  fila("lblLatenciaReposo", {348, 515, 1, 1}, "Latencia en reposo: – ms", true);
+  fila("lblLatenciaCarga", {348, 535, 1, 1}, "Latencia en carga: – ms", true);
   fila("lbl4", {446, 566, 233, 13}, "Versión 12.1.0.915 (Build 2021.29082021)", true);
   fila("LinkLabel1", {368, 585, 311, 17}, "");
 }
@@ -329,6 +338,60 @@ void TestTForm1::mensajeNoBloqueaLaVentana() {
   QVERIFY(ventanaLibre);
   QVERIFY2(copiado.contains(QString::fromUtf8("Primera línea")), qPrintable(copiado));
   QCOMPARE(b.form.width(), 709);
+}
+
+void TestTForm1::resultadosEnElPanelYAlPortapapeles() {
+  Banco b;
+  TForm1& f = b.form;
+  f.show();
+  f.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&f));
+  QClipboard* portapapeles = QGuiApplication::clipboard();
+  portapapeles->setText(QStringLiteral("lo que el usuario copió"));
+
+  // Offered in the window's context menu, but not before a run has ended: Ctrl+C then
+  // leaves the clipboard alone.
+  QCOMPARE(f.contextMenuPolicy(), Qt::ActionsContextMenu);
+  QVERIFY(f.actions().contains(f.accionCopiar));
+  QCOMPARE(f.accionCopiar->text(), QStringLiteral("Copiar resultados"));
+  QVERIFY(!f.accionCopiar->isEnabled());
+  QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(portapapeles->text(), QStringLiteral("lo que el usuario copió"));
+
+  // A run ends with the widest figures there can be: a sustained gigabit, the longest
+  // latency a probe waits for. Each reading is shown whole, inside the panel.
+  ResultadoRun r;
+  r.servidor = "Test desde OVH - Paris (Francia)";
+  r.fecha = "2026-12-16 09:30";
+  r.descargas = 5;
+  r.maximaKbps = 1'000'000;
+  r.sostenidaKbps = 1'000'000;
+  r.reposoMs = 12.4;
+  r.cargaMs = 2999.6;
+  b.estado.ultimoRun = r;
+  f.resultados(r);
+  QCOMPARE(f.lblSostenida->text(), QStringLiteral("Sostenida: 1000000 Kbps"));
+  QCOMPARE(f.lblLatenciaReposo->text(), QStringLiteral("Latencia en reposo: 12 ms"));
+  QCOMPARE(f.lblLatenciaCarga->text(),
+           QStringLiteral("Latencia en carga: 3000 ms (+2988 ms, calificación F)"));
+  const QRect caja = f.cxGroupBox1->contentsRect();
+  QVERIFY2(caja.contains(f.lblSostenida->geometry()), "the sixth cell's text runs past the box");
+  QVERIFY(f.lblSostenida->width() >= f.lblSostenida->sizeHint().width());
+  QVERIFY(!f.lblSostenida->geometry().intersects(f.cxLabel7->geometry()));
+  const QRect panel(f.pnl2->x(), 506, f.pnl2->width(), 566 - 506);
+  for (QLabel* l : {f.lblLatenciaReposo, f.lblLatenciaCarga}) {
+    QVERIFY2(panel.contains(l->geometry()), qPrintable(l->text()));
+    QVERIFY(l->width() >= l->sizeHint().width());
+  }
+
+  QVERIFY(f.accionCopiar->isEnabled());
+  QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(portapapeles->text(), QString::fromStdString(resumenRun(r)));
+  // The context menu's item does the same.
+  portapapeles->clear();
+  f.accionCopiar->trigger();
+  QVERIFY(portapapeles->text().startsWith(
+      QStringLiteral("Zarvel v12 - Test de Velocidad\nServidor: Test desde OVH")));
 }
 
 QTEST_MAIN(TestTForm1)

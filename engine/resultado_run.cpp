@@ -1,0 +1,63 @@
+#include "resultado_run.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+const char* calificacionLatencia(double aumentoMs) {
+  if (aumentoMs < 5) return "A+";
+  if (aumentoMs < 30) return "A";
+  if (aumentoMs < 60) return "B";
+  if (aumentoMs < 200) return "C";
+  if (aumentoMs < 400) return "D";
+  return "F";
+}
+
+int64_t msEnteros(double ms) {
+  return std::llround(ms);
+}
+
+int64_t aumentoMs(double cargaMs, double reposoMs) {
+  return std::max<int64_t>(0, msEnteros(cargaMs) - msEnteros(reposoMs));
+}
+
+std::string fechaLocal(int64_t segundosDesdeEpoch) {
+  const std::time_t t = static_cast<std::time_t>(segundosDesdeEpoch);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char texto[32];
+  std::strftime(texto, sizeof texto, "%Y-%m-%d %H:%M", &local);
+  return texto;
+}
+
+namespace {
+
+std::string velocidad(int64_t kbps) {
+  return std::to_string(kbps) + " Kbps (" + std::to_string(kbps / 1000) + " Mbps)";
+}
+
+}  // namespace
+
+std::string resumenRun(const ResultadoRun& r) {
+  std::string s = "Zarvel v12 - Test de Velocidad\n";
+  s += "Servidor: " + r.servidor + "\n";
+  s += "Fecha: " + r.fecha + "\n";
+  s += "Descargas simultáneas: " + std::to_string(r.descargas) + "\n";
+  s += "Velocidad máxima: " + velocidad(r.maximaKbps) + "\n";
+  s += "Velocidad sostenida: " +
+       (r.sostenidaKbps < 0 ? std::string("sin medir") : velocidad(r.sostenidaKbps)) + "\n";
+  s += "Latencia en reposo: " +
+       (r.reposoMs < 0 ? std::string("sin medir") : std::to_string(msEnteros(r.reposoMs)) + " ms") + "\n";
+  s += "Latencia en carga: ";
+  if (r.cargaMs < 0 || r.reposoMs < 0) {
+    s += r.cargaMs < 0 ? "sin medir" : std::to_string(msEnteros(r.cargaMs)) + " ms";
+  } else {
+    const int64_t aumento = aumentoMs(r.cargaMs, r.reposoMs);
+    s += std::to_string(msEnteros(r.cargaMs)) + " ms (+" + std::to_string(aumento) + " ms, calificación " +
+         calificacionLatencia(static_cast<double>(aumento)) + ")";
+  }
+  s += "\n";
+  if (r.estado == ResultadoRun::Estado::Cancelado) s += "Estado: cancelado\n";
+  if (r.estado == ResultadoRun::Estado::ConErrores) s += "Estado: con errores\n";
+  return s;
+}

@@ -1,0 +1,93 @@
+// The run's summary for the clipboard and the latency grade.
+#include <gtest/gtest.h>
+
+#include "resultado_run.h"
+#include "textos.h"
+
+TEST(ResultadoRun, CalificacionEnSusUmbrales) {
+  const std::pair<double, const char*> casos[] = {{0, "A+"},  {4.9, "A+"}, {5, "A"},   {29.9, "A"},
+                                                  {30, "B"},  {59.9, "B"}, {60, "C"},  {199, "C"},
+                                                  {200, "D"}, {399, "D"},  {400, "F"}, {5000, "F"}};
+  for (const auto& [aumento, nota] : casos) EXPECT_STREQ(calificacionLatencia(aumento), nota) << aumento;
+}
+
+namespace {
+
+ResultadoRun base() {
+  ResultadoRun r;
+  r.servidor = "Test desde Linode - Londres (Inglaterra)";
+  r.fecha = "2026-12-16 05:05";
+  r.descargas = 5;
+  r.maximaKbps = 48213;
+  r.sostenidaKbps = 47311;
+  r.reposoMs = 1.4;
+  r.cargaMs = 112.6;
+  return r;
+}
+
+const std::string kCabeza =
+    "Zarvel v12 - Test de Velocidad\n"
+    "Servidor: Test desde Linode - Londres (Inglaterra)\n"
+    "Fecha: 2026-12-16 05:05\n"
+    "Descargas simultáneas: 5\n"
+    "Velocidad máxima: 48213 Kbps (48 Mbps)\n"
+    "Velocidad sostenida: 47311 Kbps (47 Mbps)\n"
+    "Latencia en reposo: 1 ms\n";
+
+}  // namespace
+
+TEST(ResultadoRun, Resumen) {
+  struct Caso {
+    const char* nombre;
+    ResultadoRun::Estado estado;
+    std::string cola;
+  };
+  const Caso casos[] = {
+      {"completo", ResultadoRun::Estado::Completo, "Latencia en carga: 113 ms (+112 ms, calificación C)\n"},
+      {"cancelado", ResultadoRun::Estado::Cancelado,
+       "Latencia en carga: 113 ms (+112 ms, calificación C)\nEstado: cancelado\n"},
+      {"con errores", ResultadoRun::Estado::ConErrores,
+       "Latencia en carga: 113 ms (+112 ms, calificación C)\nEstado: con errores\n"},
+  };
+  for (const auto& c : casos) {
+    ResultadoRun r = base();
+    r.estado = c.estado;
+    EXPECT_EQ(resumenRun(r), kCabeza + c.cola) << c.nombre;
+  }
+}
+
+TEST(ResultadoRun, FigurasQueFaltan) {
+  ResultadoRun r = base();
+  r.descargas = 1;
+  r.cargaMs = -1;  // a run too short for a probe after the warm-up
+  const std::string s = resumenRun(r);
+  EXPECT_NE(s.find("Descargas simultáneas: 1\n"), std::string::npos);
+  EXPECT_NE(s.find("\nLatencia en carga: sin medir\n"), std::string::npos);
+  // Under load below rest (noise on an idle link): no negative increase.
+  r.cargaMs = 0.6;
+  r.reposoMs = 1.4;
+  EXPECT_NE(resumenRun(r).find("Latencia en carga: 1 ms (+0 ms, calificación A+)\n"), std::string::npos);
+}
+
+TEST(ResultadoRun, FechaLocal) {
+  // A POSIX rule rather than a zone name: it needs no time-zone database.
+  setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
+  tzset();
+  EXPECT_EQ(fechaLocal(1797397500), "2026-12-16 06:05");  // 05:05 UTC, winter time: UTC+1
+  unsetenv("TZ");
+  tzset();
+}
+
+TEST(ResultadoRun, TextosDelPanel) {
+  // What the information panel shows, measured or not yet.
+  const std::pair<std::string, std::string> casos[] = {
+      {textos::sostenida(-1), "Sostenida: – Kbps"},
+      {textos::sostenida(47311), "Sostenida: 47311 Kbps"},
+      {textos::latenciaReposo(-1), "Latencia en reposo: – ms"},
+      {textos::latenciaReposo(0.4), "Latencia en reposo: 0 ms"},
+      {textos::latenciaCarga(-1, 1.4), "Latencia en carga: – ms"},
+      {textos::latenciaCarga(112.6, -1), "Latencia en carga: 113 ms"},
+      {textos::latenciaCarga(112.6, 1.4), "Latencia en carga: 113 ms (+112 ms, calificación C)"},
+  };
+  for (const auto& [texto, esperado] : casos) EXPECT_EQ(texto, esperado);
+}
