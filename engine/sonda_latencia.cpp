@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
+#include <string>
 
 #include "reloj.h"
 
@@ -73,48 +75,73 @@ double SondaLatencia::medianaDesde(int64_t desdeMs) const {
 }
 
 void SondaLatencia::bucle() {
-  while (!parada_) {
-    const int64_t t = ahora();
-    double rtt = 0;
-    if (sondea(rtt)) {
-      std::lock_guard lock(mutex_);
-      muestras_.push_back({t, rtt});
-    }
-    // The next probe a period after this one began, however long this one took.
-    const int64_t resto = t + periodoMs_ - ahora();
-    if (resto > 0) {
-      pollfd p{despertador_, POLLIN, 0};
-      ::poll(&p, 1, static_cast<int>(resto));
-    }
-  }
-}
-
-bool SondaLatencia::sondea(double& rttMs) {
   addrinfo pista{};
   pista.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
   pista.ai_socktype = SOCK_STREAM;
   addrinfo* destino = nullptr;
-  if (::getaddrinfo(direccion_.c_str(), std::to_string(puerto_).c_str(), &pista, &destino) != 0) return false;
-  bool ok = false;
-  const int s = ::socket(destino->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (s >= 0) {
-    const int64_t t0 = ahoraUs();
-    int r = ::connect(s, destino->ai_addr, destino->ai_addrlen);
-    if (r != 0 && errno == EINPROGRESS) {
-      pollfd p[2] = {{s, POLLOUT, 0}, {despertador_, POLLIN, 0}};
-      r = ::poll(p, 2, static_cast<int>(esperaMaxMs_));
+  if (::getaddrinfo(direccion_.c_str(), std::to_string(puerto_).c_str(), &pista, &destino) != 0) return;
+
+  // Probes start on their schedule whether or not the ones before have finished: waiting for
+  // a slow handshake would take fewer samples exactly while the queue is deep, and the
+  // median would read low.
+  struct EnVuelo {
+    int fd;
+    int64_t t;   // the engine's clock at the start
+    int64_t t0;  // µs, steady clock, just before connect()
+  };
+  std::vector<EnVuelo> enVuelo;
+  const auto anota = [this](const EnVuelo& v, int64_t t1) {
+    std::lock_guard lock(mutex_);
+    muestras_.push_back({v.t, static_cast<double>(t1 - v.t0) / 1000.0});
+  };
+  int64_t proxima = ahoraUs();
+  while (!parada_) {
+    int64_t ahoraMicros = ahoraUs();
+    if (ahoraMicros >= proxima) {
+      proxima = std::max(proxima + periodoMs_ * 1000, ahoraMicros);
+      const int fd = ::socket(destino->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+      if (fd >= 0) {
+        EnVuelo v{fd, ahora(), ahoraUs()};
+        if (::connect(fd, destino->ai_addr, destino->ai_addrlen) == 0) {
+          anota(v, ahoraUs());
+          ::close(fd);
+        } else if (errno == EINPROGRESS) {
+          enVuelo.push_back(v);
+        } else {
+          ::close(fd);
+        }
+      }
+    }
+    // A handshake not done in time is a lost SYN, not a round trip.
+    ahoraMicros = ahoraUs();
+    int64_t despierta = proxima;
+    for (auto it = enVuelo.begin(); it != enVuelo.end();) {
+      const int64_t limite = it->t0 + esperaMaxMs_ * 1000;
+      if (ahoraMicros >= limite) {
+        ::close(it->fd);
+        it = enVuelo.erase(it);
+        continue;
+      }
+      despierta = std::min(despierta, limite);
+      ++it;
+    }
+
+    std::vector<pollfd> p{{despertador_, POLLIN, 0}};
+    for (const auto& v : enVuelo) p.push_back({v.fd, POLLOUT, 0});
+    const int64_t esperaUs = std::max<int64_t>(0, despierta - ahoraMicros);
+    if (::poll(p.data(), p.size(), static_cast<int>((esperaUs + 999) / 1000)) < 0 && errno != EINTR) break;
+    const int64_t t1 = ahoraUs();
+    if (parada_ || p[0].revents) break;
+    for (size_t k = p.size() - 1; k >= 1; --k) {
+      if (!p[k].revents) continue;
+      const EnVuelo v = enVuelo[k - 1];
       int error = 0;
       socklen_t largo = sizeof error;
-      r = r > 0 && (p[0].revents & (POLLOUT | POLLERR | POLLHUP)) &&
-                  ::getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &largo) == 0 && error == 0
-              ? 0
-              : -1;
+      if (::getsockopt(v.fd, SOL_SOCKET, SO_ERROR, &error, &largo) == 0 && error == 0) anota(v, t1);
+      ::close(v.fd);
+      enVuelo.erase(enVuelo.begin() + static_cast<std::ptrdiff_t>(k - 1));
     }
-    const int64_t t1 = ahoraUs();
-    ok = r == 0 && !parada_;
-    if (ok) rttMs = static_cast<double>(t1 - t0) / 1000.0;
-    ::close(s);
   }
+  for (const auto& v : enVuelo) ::close(v.fd);
   ::freeaddrinfo(destino);
-  return ok;
 }

@@ -1,11 +1,11 @@
 #pragma once
 // Round trips to the test server while the downloads fill the link. Every `periodoMs` a new
 // TCP connection is opened to the server's own address and port (the ones the check
-// reached) and timed from connect() to its completion: one round trip, SYN out and SYN-ACK
-// back, through whatever queue the downloads have built on the way. It is closed at once,
-// without a request. A connection of its own rather than the downloads' sockets: on a
-// receiving socket the kernel's smoothed RTT says little, and a handshake is what an
-// independent probe beside the program would time as well.
+// reached), whether or not the ones before have finished, and timed from connect() to its
+// completion: one round trip, SYN out and SYN-ACK back, through whatever queue the
+// downloads have built on the way. It is closed at once, without a request. A connection of its own rather
+// than the downloads' sockets: on a receiving socket the kernel's smoothed RTT says little, and a handshake
+// is what an independent probe beside the program would time as well.
 //
 // Runs on a thread of its own, owned by the run controller: Start(), then Para() or the
 // destructor stops and joins it within milliseconds, also in the middle of a probe.
@@ -44,8 +44,6 @@ class SondaLatencia {
 
  private:
   void bucle();
-  // One handshake; false when it failed or was cut short.
-  bool sondea(double& rttMs);
   int64_t ahora() const;
 
   std::string direccion_;

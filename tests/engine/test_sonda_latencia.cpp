@@ -8,6 +8,7 @@
 
 #include "escuchas.h"
 #include "segundos.h"
+#include "sockets_tcp.h"
 #include "sonda_latencia.h"
 
 namespace {
@@ -49,15 +50,26 @@ TEST(SondaLatencia, CadaMuestraEsUnHandshakeConElServidor) {
   EXPECT_EQ(sonda.medianaDesde(1001), -1);
 }
 
-TEST(SondaLatencia, UnSynSinRespuestaNoEsMuestraYNoRetieneElFin) {
-  // The server's queue is full: the kernel drops the probe's SYN, and the probe would wait
-  // its whole 30 s for the handshake. Stopping it must not.
+TEST(SondaLatencia, UnSynSinRespuestaNoEsMuestraNiRetrasaLasSiguientes) {
+  // The server's queue is full: the kernel drops every SYN, and each probe would wait its
+  // whole 30 s for the handshake. The next probes still start on time (a probe that waited
+  // for the one before would take fewer samples just while the queue is deep), and
+  // stopping does not wait for any of them.
   EscuchaLlena llena;
   SondaLatencia sonda("127.0.0.1", llena.puerto(), 20, 30000);
   sonda.Start();
   ASSERT_TRUE(llena.esperaIntento());
+  const auto enEspera = [&] {
+    int n = 0;
+    for (const auto& s : socketsTcp())
+      n += s.puertoRemoto == llena.puerto() && s.estado == SocketTcp::SynEnviado;
+    return n;
+  };
+  for (int i = 0; i < 1000 && enEspera() < 3; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_GE(enEspera(), 3) << "probes waited for the one before";
   const auto t0 = std::chrono::steady_clock::now();
   sonda.Para();
   EXPECT_LT(segundos(t0), 5.0);
   EXPECT_TRUE(sonda.muestras().empty());
+  EXPECT_EQ(enEspera(), 0) << "the probes in flight are closed";
 }
