@@ -7,8 +7,6 @@
 //
 //   servidor_atascado <address> <port> <cuerpo|total> <announced-size-in-bytes>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,23 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
+
+#include "servidor_simple.h"
 
 namespace {
 
 // Bytes of the body sent before the stall: enough for the client to see the transfer
 // start (and count a few receives), far less than the announced size.
 constexpr size_t kPrimerTrozo = 256 * 1024;
-
-bool enviarTodo(int fd, const char* datos, size_t n) {
-  while (n > 0) {
-    const ssize_t r = send(fd, datos, n, MSG_NOSIGNAL);
-    if (r <= 0) return false;
-    datos += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
 
 // Holds the connection without answering until the peer closes it (reads and drops
 // whatever arrives, so a pipelined request cannot fill the buffer and wake anyone).
@@ -47,38 +36,18 @@ void esperarCierre(int fd) {
   }
 }
 
-// Reads one request head (up to the empty line); returns its first line, or "" when the
-// peer closed first.
-std::string leerCabecera(int fd, std::string& resto) {
-  char buf[4096];
-  for (;;) {
-    const size_t fin = resto.find("\r\n\r\n");
-    if (fin != std::string::npos) {
-      const std::string cabecera = resto.substr(0, fin);
-      resto.erase(0, fin + 4);
-      return cabecera.substr(0, cabecera.find("\r\n"));
-    }
-    const ssize_t r = recv(fd, buf, sizeof buf, 0);
-    if (r <= 0) return {};
-    resto.append(buf, static_cast<size_t>(r));
-  }
-}
-
 void atender(int fd, bool soloCuerpo, long long tam) {
   if (!soloCuerpo) {
     esperarCierre(fd);
     close(fd);
     return;
   }
-  const std::string cabeceraRespuesta =
-      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-      "Content-Length: " +
-      std::to_string(tam) + "\r\n\r\n";
+  const std::string cabecera = cabeceraRespuesta(tam);
   std::string resto;
   for (;;) {
     const std::string linea = leerCabecera(fd, resto);
     if (linea.empty()) break;
-    if (!enviarTodo(fd, cabeceraRespuesta.data(), cabeceraRespuesta.size())) break;
+    if (!enviarTodo(fd, cabecera.data(), cabecera.size())) break;
     if (linea.rfind("HEAD ", 0) == 0) continue;
     const std::string trozo(std::min<size_t>(kPrimerTrozo, static_cast<size_t>(tam)), 'z');
     if (enviarTodo(fd, trozo.data(), trozo.size())) esperarCierre(fd);
@@ -101,20 +70,6 @@ int main(int argc, char** argv) {
   }
   const long long tam = std::atoll(argv[4]);
 
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  const int uno = 1;
-  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
-  sockaddr_in dir{};
-  dir.sin_family = AF_INET;
-  dir.sin_port = htons(static_cast<uint16_t>(std::atoi(argv[2])));
-  if (inet_pton(AF_INET, argv[1], &dir.sin_addr) != 1 ||
-      bind(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || listen(s, 64) != 0) {
-    std::perror("servidor_atascado: bind/listen");
-    return 1;
-  }
-  for (;;) {
-    const int c = accept(s, nullptr, nullptr);
-    if (c < 0) continue;
-    std::thread(atender, c, soloCuerpo, tam).detach();
-  }
+  return sirve("servidor_atascado", argv[1], argv[2],
+               [soloCuerpo, tam](int c) { atender(c, soloCuerpo, tam); });
 }

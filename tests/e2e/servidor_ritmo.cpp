@@ -8,8 +8,6 @@
 //
 //   servidor_ritmo <address> <port> <bits-per-second> <size-in-bytes>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +19,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "servidor_simple.h"
 
 namespace {
 
@@ -61,44 +61,14 @@ class Ritmo {
   Reloj::time_point siguiente_{};
 };
 
-bool enviarTodo(int fd, const char* datos, size_t n) {
-  while (n > 0) {
-    const ssize_t r = send(fd, datos, n, MSG_NOSIGNAL);
-    if (r <= 0) return false;
-    datos += r;
-    n -= static_cast<size_t>(r);
-  }
-  return true;
-}
-
-// Reads one request head (up to the empty line); returns its first line, or "" when the
-// peer closed first.
-std::string leerCabecera(int fd, std::string& resto) {
-  char buf[4096];
-  for (;;) {
-    const size_t fin = resto.find("\r\n\r\n");
-    if (fin != std::string::npos) {
-      const std::string cabecera = resto.substr(0, fin);
-      resto.erase(0, fin + 4);
-      return cabecera.substr(0, cabecera.find("\r\n"));
-    }
-    const ssize_t r = recv(fd, buf, sizeof buf, 0);
-    if (r <= 0) return {};
-    resto.append(buf, static_cast<size_t>(r));
-  }
-}
-
 void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo) {
-  const std::string cabeceraRespuesta =
-      "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-      "Content-Length: " +
-      std::to_string(tam) + "\r\n\r\n";
+  const std::string cabecera = cabeceraRespuesta(tam);
   const std::vector<char> cuerpo(trozo, 'z');
   std::string resto;
   for (;;) {
     const std::string linea = leerCabecera(fd, resto);
     if (linea.empty()) break;
-    if (!enviarTodo(fd, cabeceraRespuesta.data(), cabeceraRespuesta.size())) break;
+    if (!enviarTodo(fd, cabecera.data(), cabecera.size())) break;
     if (linea.rfind("HEAD ", 0) == 0) continue;
     bool vivo = true;
     ritmo.empieza();
@@ -131,20 +101,6 @@ int main(int argc, char** argv) {
   const size_t trozo = static_cast<size_t>(std::clamp(bits / 8 / 500, 1448.0, 262144.0));
   Ritmo ritmo(bits);
 
-  const int s = socket(AF_INET, SOCK_STREAM, 0);
-  const int uno = 1;
-  setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &uno, sizeof uno);
-  sockaddr_in dir{};
-  dir.sin_family = AF_INET;
-  dir.sin_port = htons(static_cast<uint16_t>(std::atoi(argv[2])));
-  if (inet_pton(AF_INET, argv[1], &dir.sin_addr) != 1 ||
-      bind(s, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0 || listen(s, 64) != 0) {
-    std::perror("servidor_ritmo: bind/listen");
-    return 1;
-  }
-  for (;;) {
-    const int c = accept(s, nullptr, nullptr);
-    if (c < 0) continue;
-    std::thread(atender, c, std::ref(ritmo), tam, trozo).detach();
-  }
+  return sirve("servidor_ritmo", argv[1], argv[2],
+               [&ritmo, tam, trozo](int c) { atender(c, ritmo, tam, trozo); });
 }
