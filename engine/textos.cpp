@@ -14,6 +14,11 @@ const Mensaje kFalloServidor{
     "Malvedo para informar de dicho fallo.\rGracias y perdón por las molestias.",
     "Fallo en servidor de velocidad", IconoMensaje::Aviso};
 
+const Mensaje kSinMapa{
+    "No se ha podido abrir el mapa de servidores.\rFalta un archivo del programa o está dañado:\rpor favor "
+    "vuelva a instalar Zarvel.",
+    "Mapa de servidores no disponible", IconoMensaje::Aviso};
+
 const Mensaje kCancelado{"Test de velocidad cancelado por el usuario", "Test de velocidad cancelado",
                          IconoMensaje::Aviso};
 

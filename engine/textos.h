@@ -15,6 +15,8 @@ inline constexpr const char* kProgresoCero = "Progreso del test: 0%";
 extern const Mensaje kSinServidor;
 extern const Mensaje kFalloServidor;
 extern const Mensaje kCancelado;
+// The server button's, when the map window's module is missing or damaged.
+extern const Mensaje kSinMapa;
 
 // The closing message for a run whose peak was `vmaxima` kbit/s.
 Mensaje finalizado(int64_t vmaxima);

@@ -1,5 +1,5 @@
 // Zarvel's entry: the test state, the application, the main window, then the hidden server
-// map window, and the event loop until the main window closes.
+// map window from its module, and the event loop until the main window closes.
 #include <curl/curl.h>
 #include <unistd.h>
 
@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "arte.h"
+#include "cargador_mapa.h"
 #include "ejecutor_qt.h"
 #include "estado_test.h"
 #include "instruments/tahoma.h"
 #include "registro.h"
 #include "tform1.h"
-#include "tform2.h"
 
 namespace {
 
@@ -60,10 +60,17 @@ int main(int argc, char** argv) {
   TForm1 form1(estado, ejecutor);
   QObject::connect(&form1, &TForm1::cerrada, &app, &QApplication::quit);
 
-  // Created hidden once the main window is on screen; its map page starts loading at once.
-  std::unique_ptr<TForm2> form2;
+  // Loaded and created hidden once the main window is on screen; its map page starts loading
+  // at once. Without the module the main window works on, and its server button says so.
+  std::unique_ptr<QWidget> form2;
   form1.setFabricaMapa([&]() -> QWidget* {
-    form2 = std::make_unique<TForm2>(estado);
+    QString error;
+    const CreaMapa crea = cargaModuloMapa(carpetaModulos(), error);
+    if (!crea) {
+      qWarning("No se ha podido cargar el mapa de servidores: %s", qPrintable(error));
+      return nullptr;
+    }
+    form2.reset(crea(estado));
     return form2.get();
   });
 

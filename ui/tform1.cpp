@@ -26,6 +26,7 @@
 #include "instruments/tahoma.h"
 #include "instruments/text_progress_bar.h"
 #include "texto_qt.h"
+#include "textos.h"
 
 namespace {
 constexpr uint16_t kTeclaI = 73;
@@ -165,7 +166,11 @@ void TForm1::paintEvent(QPaintEvent* e) {
 
 void TForm1::cxButton1Click(QObject*) {
   preparaMapa();
-  if (!ventanaMapa_) return;
+  if (!ventanaMapa_) {
+    // The factory could not make it (the map's module is missing or damaged).
+    if (fabricaMapa_) mensaje(textos::kSinMapa);
+    return;
+  }
   // Also when it is up already: a map window behind others would make the button look dead.
   ventanaMapa_->show();
   ventanaMapa_->raise();

@@ -46,7 +46,8 @@ class TForm1 : public QWidget, public VistaTest {
   void setVentanaMapa(QWidget* mapa);
   // Makes the map window when it is first needed: once this window has been painted (its
   // browser engine takes most of a second to start, and this window must not wait for it),
-  // or at once if the server button is pressed before that.
+  // or at once if the server button is pressed before that. A factory that returns null
+  // (the map cannot be had) is asked again at the next press, which says so meanwhile.
   void setFabricaMapa(std::function<QWidget*()> fabrica) { fabricaMapa_ = std::move(fabrica); }
   // How the link opens an address; the desktop's browser unless a test replaces it.
   void setAbreUrl(std::function<void(const QUrl&)> abre) { abreUrl_ = std::move(abre); }

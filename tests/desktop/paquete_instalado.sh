@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package on the real machine: apt-get installs it, `zarvel` starts from PATH and
-# shows its main window in a real X window, and a purge takes it away again: dpkg knows no
-# file of it and none of the files it brought is left under /usr.
+# The Debian package on the real machine: apt-get installs it, `zarvel` starts from PATH,
+# shows its main window in a real X window and loads its map window's module from where the
+# package put it, and a purge takes it away again: dpkg knows no file of it and none of the
+# files it brought is left under /usr.
 #
 # It changes the machine, so it runs only as root (else it reports skipped, 77), holds a
 # machine-wide lock (two runs would install over each other), refuses a machine where a
 # zarvel package is already installed, and puts the machine back as it found it whatever
 # happens: the trap purges the package and any package apt brought in for it.
-# Usage: paquete_instalado.sh <folder with the package>
+# Usage: paquete_instalado.sh <folder with the package> <the modules' folder, installed>
 set -euo pipefail
+modulo=$2/zarvel_mapa.so
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: installing a package needs root"; exit 77; }
 paquete=$(echo "$1"/zarvel_*.deb)
 [ -f "$paquete" ] || { echo "FAIL: no package in $1"; exit 1; }
@@ -67,6 +69,13 @@ zarvel >"$trabajo/zarvel.log" 2>&1 &
 app=$!
 id=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zarvel v12 - Test de Velocidad$' | head -1) || true
 [ -n "$id" ] || { cat "$trabajo/zarvel.log"; echo "FAIL: no main window"; exit 1; }
+# The module is loaded once the main window has been painted.
+for _ in $(seq 100); do grep -qF " $modulo" "/proc/$app/maps" && break; sleep 0.1; done
+grep -qF " $modulo" "/proc/$app/maps" || {
+  cat "$trabajo/zarvel.log"
+  echo "FAIL: the map window's module was not loaded"
+  exit 1
+}
 kill "$app"
 wait "$app" 2>/dev/null || true
 app=

@@ -21,6 +21,7 @@
 #include "instruments/scope_graph.h"
 #include "instruments/text_progress_bar.h"
 #include "resultado_run.h"
+#include "textos.h"
 #include "tform1.h"
 
 using Mods = QList<int>;
@@ -40,6 +41,7 @@ class TestTForm1 : public QObject {
   void captionServidorAlActivar();
   void botonServidorMuestraElMapa();
   void mapaSeHaceTrasPintar();
+  void sinMapaElBotonLoDice();
   void mensajeNoBloqueaLaVentana();
   void resultadosEnElPanelYAlPortapapeles();
 
@@ -299,6 +301,45 @@ void TestTForm1::mapaSeHaceTrasPintar() {
     QTest::qWait(50);
     QCOMPARE(hechas, 1);
   }
+}
+
+// A map window that cannot be made (its module missing): the attempt after the first paint
+// is silent, each press of the server button tries again and says so, and the main window
+// carries on.
+void TestTForm1::sinMapaElBotonLoDice() {
+  Banco b;
+  int intentos = 0;
+  b.form.setFabricaMapa([&]() -> QWidget* {
+    ++intentos;
+    return nullptr;
+  });
+  QStringList cajas;
+  QTimer sondeo;
+  QObject::connect(&sondeo, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* caja = qobject_cast<QMessageBox*>(w);
+      if (!caja || !caja->isVisible()) continue;
+      cajas << caja->windowTitle() + QLatin1Char('|') + caja->text();
+      caja->button(QMessageBox::Ok)->click();
+    }
+  });
+  sondeo.start(20);
+  b.form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&b.form));
+  QTRY_COMPARE(intentos, 1);
+  QTest::qWait(100);
+  QVERIFY(cajas.isEmpty());
+
+  const QString esperada =
+      QString::fromUtf8(textos::kSinMapa.titulo) + QLatin1Char('|') +
+      QString::fromUtf8(textos::kSinMapa.texto).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  for (int pulsacion = 1; pulsacion <= 2; ++pulsacion) {
+    QTest::mouseClick(b.form.cxButton1, Qt::LeftButton);
+    QCOMPARE(intentos, 1 + pulsacion);
+    QCOMPARE(cajas, QStringList(pulsacion, esperada));
+  }
+  QVERIFY(b.form.isVisible());
+  QVERIFY(b.form.cxButton1->isEnabled());
 }
 
 void TestTForm1::mensajeNoBloqueaLaVentana() {
