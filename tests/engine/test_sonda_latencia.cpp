@@ -65,8 +65,11 @@ TEST(SondaLatencia, UnSynSinRespuestaNoEsMuestraNiRetrasaLasSiguientes) {
       n += s.puertoRemoto == llena.puerto() && s.estado == SocketTcp::SynEnviado;
     return n;
   };
-  for (int i = 0; i < 1000 && enEspera() < 3; ++i) std::this_thread::sleep_for(10ms);
-  EXPECT_GE(enEspera(), 3) << "probes waited for the one before";
+  // One reading of the kernel's table is one count: a read of /proc/net/tcp while sockets
+  // come and go may miss one, so a count once reached is kept, not read again.
+  int alcanzados = 0;
+  for (int i = 0; i < 1000 && (alcanzados = enEspera()) < 3; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_GE(alcanzados, 3) << "probes waited for the one before";
   const auto t0 = std::chrono::steady_clock::now();
   sonda.Para();
   EXPECT_LT(segundos(t0), 5.0);
