@@ -67,7 +67,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 x_virtual_start
 zarvel >"$trabajo/zarvel.log" 2>&1 &
 app=$!
-id=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zarvel v12 - Test de Velocidad$' | head -1) || true
+id=$(x_virtual_ventana 60 'Zarvel v12 - Test de Velocidad') || true
 [ -n "$id" ] || { cat "$trabajo/zarvel.log"; echo "FAIL: no main window"; exit 1; }
 # The module is loaded once the main window has been painted.
 for _ in $(seq 100); do grep -qF " $modulo" "/proc/$app/maps" && break; sleep 0.1; done

@@ -34,12 +34,12 @@ salida="$out/arranque_silencioso.out"
 errores="$out/arranque_silencioso.err"
 "$bin" >"$salida" 2>"$errores" &
 app=$!
-principal=$(timeout 60 xdotool search --sync --onlyvisible --name '^Zarvel v12 - Test de Velocidad$' | head -1)
+principal=$(x_virtual_ventana 60 'Zarvel v12 - Test de Velocidad') || true
 [ -n "$principal" ] || { echo "FAIL: no main window"; exit 1; }
 
 # The server button shows the map window.
 xdotool mousemove --window "$principal" 164 485 click 1
-mapa=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zarvel 2018 - Selección de servidor de test de velocidad$' | head -1)
+mapa=$(x_virtual_ventana 30 'Zarvel 2018 - Selección de servidor de test de velocidad') || true
 [ -n "$mapa" ] || { echo "FAIL: no map window"; exit 1; }
 
 # Row 0's marker is at the map's centre, the pin's head 15 px above its tip. Until the page

@@ -14,7 +14,7 @@ x_virtual_sesion
 
 "$bin" >"$out/ventana_real.log" 2>&1 &
 app=$!
-id=$(timeout 30 xdotool search --sync --onlyvisible --name '^Zarvel v12 - Test de Velocidad$' | head -1)
+id=$(x_virtual_ventana 30 'Zarvel v12 - Test de Velocidad') || true
 [ -n "$id" ] || { echo "FAIL: no main window"; exit 1; }
 xdotool windowfocus --sync "$id"
 
@@ -52,7 +52,7 @@ espera_ancho 332 "ctrl+i after a mode change"
 # Start with no server confirmed: the warning box comes up without blocking the main window,
 # Ctrl+C copies it, Return dismisses it.
 xdotool mousemove --window "$id" 160 548 click 1
-caja=$(timeout 10 xdotool search --sync --onlyvisible --name '^Debe haber un servidor seleccionado$' | head -1)
+caja=$(x_virtual_ventana 10 'Debe haber un servidor seleccionado') || true
 [ -n "$caja" ] || { echo "FAIL: no warning box"; exit 1; }
 xdotool windowfocus --sync "$caja"
 xdotool key --clearmodifiers ctrl+c

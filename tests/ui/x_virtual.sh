@@ -49,3 +49,17 @@ x_virtual_fin() {
   x_virtual_stop
   rm -rf "$XDG_RUNTIME_DIR"
 }
+
+# x_virtual_ventana SECONDS TITLE: prints the id of a visible window whose whole title is
+# TITLE, polling until it appears or the time runs out (status 1). Not `xdotool search
+# --sync`: a window that goes away while xdotool looks at it (the program makes and drops
+# windows as it starts) ends that search with an X error instead of the window it waits for.
+x_virtual_ventana() {
+  local fin=$((SECONDS + $1)) id
+  while ((SECONDS < fin)); do
+    id=$(xdotool search --onlyvisible --name "^$2\$" 2>/dev/null | head -1) || true
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
