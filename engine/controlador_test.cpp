@@ -75,14 +75,11 @@ void ControladorTest::iniciaSonda(const ComprobacionPrevia::Conexion& conexion) 
 }
 
 void ControladorTest::cierraResultado(int n) {
-  if (estado_.sonda) estado_.sonda->Para();
+  // The final readout has brought the peak and the latencies up to date; a run too short
+  // for a window gets its whole transfer's rate as its sustained one, which the live
+  // readout leaves out.
   ResultadoRun& r = estado_.resultado;
-  r.maximaKbps = estado_.vmaxima;
   r.sostenidaKbps = estado_.registro.sostenidaKbps();
-  const int64_t primerByte = estado_.registro.primerByteMs();
-  r.cargaMs = estado_.sonda && primerByte >= 0
-                  ? estado_.sonda->medianaDesde(primerByte + RegistroTasa::kCalentamientoMs)
-                  : -1;
   estado_.sonda.reset();
   bool errores = false;
   for (int i = 1; i <= n; ++i) {
@@ -175,6 +172,8 @@ void ControladorTest::cierra(int n) {
   vista_.botonInicio(textos::kComenzar, 0);
   vista_.modoHabilitado(true);
 
+  // The probe's last samples count: the final readout takes the latencies with them.
+  if (estado_.sonda) estado_.sonda->Para();
   lectura_.MuestraDatos();
   vista_.progreso(0);
   vista_.textoProgreso(textos::kProgresoCero);

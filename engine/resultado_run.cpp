@@ -21,6 +21,18 @@ int64_t aumentoMs(double cargaMs, double reposoMs) {
   return std::max<int64_t>(0, msEnteros(cargaMs) - msEnteros(reposoMs));
 }
 
+std::string textoMs(double ms, const std::string& sinDato) {
+  return ms < 0 ? sinDato : std::to_string(msEnteros(ms)) + " ms";
+}
+
+std::string textoCarga(double cargaMs, double reposoMs, const std::string& sinDato) {
+  const std::string s = textoMs(cargaMs, sinDato);
+  if (cargaMs < 0 || reposoMs < 0) return s;
+  const int64_t aumento = aumentoMs(cargaMs, reposoMs);
+  return s + " (+" + std::to_string(aumento) + " ms, calificación " +
+         calificacionLatencia(static_cast<double>(aumento)) + ")";
+}
+
 std::string fechaLocal(int64_t segundosDesdeEpoch) {
   const std::time_t t = static_cast<std::time_t>(segundosDesdeEpoch);
   std::tm local{};
@@ -31,6 +43,8 @@ std::string fechaLocal(int64_t segundosDesdeEpoch) {
 }
 
 namespace {
+
+const std::string kSinMedir = "sin medir";
 
 std::string velocidad(int64_t kbps) {
   return std::to_string(kbps) + " Kbps (" + std::to_string(kbps / 1000) + " Mbps)";
@@ -44,19 +58,9 @@ std::string resumenRun(const ResultadoRun& r) {
   s += "Fecha: " + r.fecha + "\n";
   s += "Descargas simultáneas: " + std::to_string(r.descargas) + "\n";
   s += "Velocidad máxima: " + velocidad(r.maximaKbps) + "\n";
-  s += "Velocidad sostenida: " +
-       (r.sostenidaKbps < 0 ? std::string("sin medir") : velocidad(r.sostenidaKbps)) + "\n";
-  s += "Latencia en reposo: " +
-       (r.reposoMs < 0 ? std::string("sin medir") : std::to_string(msEnteros(r.reposoMs)) + " ms") + "\n";
-  s += "Latencia en carga: ";
-  if (r.cargaMs < 0 || r.reposoMs < 0) {
-    s += r.cargaMs < 0 ? "sin medir" : std::to_string(msEnteros(r.cargaMs)) + " ms";
-  } else {
-    const int64_t aumento = aumentoMs(r.cargaMs, r.reposoMs);
-    s += std::to_string(msEnteros(r.cargaMs)) + " ms (+" + std::to_string(aumento) + " ms, calificación " +
-         calificacionLatencia(static_cast<double>(aumento)) + ")";
-  }
-  s += "\n";
+  s += "Velocidad sostenida: " + (r.sostenidaKbps < 0 ? kSinMedir : velocidad(r.sostenidaKbps)) + "\n";
+  s += "Latencia en reposo: " + textoMs(r.reposoMs, kSinMedir) + "\n";
+  s += "Latencia en carga: " + textoCarga(r.cargaMs, r.reposoMs, kSinMedir) + "\n";
   if (r.estado == ResultadoRun::Estado::Cancelado) s += "Estado: cancelado\n";
   if (r.estado == ResultadoRun::Estado::ConErrores) s += "Estado: con errores\n";
   return s;

@@ -31,6 +31,12 @@ int64_t msEnteros(double ms);
 // shown (so that the figures add up for their reader), never below 0.
 int64_t aumentoMs(double cargaMs, double reposoMs);
 
+// A latency as shown, "N ms"; `sinDato` when it is not measured (below 0).
+std::string textoMs(double ms, const std::string& sinDato);
+// The latency under load as shown: with the one at rest known too, its increase and grade
+// follow, "N ms (+N ms, calificación X)"; `sinDato` when it is not measured.
+std::string textoCarga(double cargaMs, double reposoMs, const std::string& sinDato);
+
 // "YYYY-MM-DD HH:MM" of the given time in the local time zone.
 std::string fechaLocal(int64_t segundosDesdeEpoch);
 

@@ -48,10 +48,7 @@ std::string lineaReposo(int n) {
 
 namespace {
 const std::string kSinDato = "–";
-
-std::string ms(double v) {
-  return (v < 0 ? kSinDato : std::to_string(msEnteros(v))) + " ms";
-}
+const std::string kMsSinDato = kSinDato + " ms";
 }  // namespace
 
 std::string sostenida(int64_t kbps) {
@@ -59,15 +56,11 @@ std::string sostenida(int64_t kbps) {
 }
 
 std::string latenciaReposo(double reposoMs) {
-  return "Latencia en reposo: " + ms(reposoMs);
+  return "Latencia en reposo: " + textoMs(reposoMs, kMsSinDato);
 }
 
 std::string latenciaCarga(double cargaMs, double reposoMs) {
-  std::string s = "Latencia en carga: " + ms(cargaMs);
-  if (cargaMs < 0 || reposoMs < 0) return s;
-  const int64_t aumento = aumentoMs(cargaMs, reposoMs);
-  return s + " (+" + std::to_string(aumento) + " ms, calificación " +
-         calificacionLatencia(static_cast<double>(aumento)) + ")";
+  return "Latencia en carga: " + textoCarga(cargaMs, reposoMs, kMsSinDato);
 }
 
 }  // namespace textos
