@@ -88,8 +88,8 @@ class Cola {
 
   explicit Cola(size_t capacidad) : capacidad_(capacidad) {
     // Untouched pages cost nothing: a line that carries little keeps little.
-    void* p = mmap(nullptr, capacidad_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                   -1, 0);
+    void* p =
+        mmap(nullptr, capacidad_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) falla("mmap");
     base_ = static_cast<uint8_t*>(p);
   }
@@ -184,14 +184,19 @@ struct Sentido {
   }
 
   void informa() const {
-    std::fprintf(stderr, "linea_retardo: %s: %llu packets, %llu bytes, %llu dropped (queue full), %llu refused\n",
+    std::fprintf(stderr,
+                 "linea_retardo: %s: %llu packets, %llu bytes, %llu dropped (queue full), %llu refused\n",
                  nombre, static_cast<unsigned long long>(paquetes), static_cast<unsigned long long>(bytes),
                  static_cast<unsigned long long>(descartados), static_cast<unsigned long long>(fallidos));
   }
 };
 
-void alTerminar(int) { terminar = 1; }
-void alInformar(int) { informar = 1; }
+void alTerminar(int) {
+  terminar = 1;
+}
+void alInformar(int) {
+  informar = 1;
+}
 
 }  // namespace
 
@@ -228,7 +233,7 @@ int main(int argc, char** argv) {
                  std::strerror(errno));
   }
   prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-  struct sigaction sa{};
+  struct sigaction sa {};
   sa.sa_handler = alTerminar;  // no SA_RESTART: the wait returns at once
   sigaction(SIGTERM, &sa, nullptr);
   sigaction(SIGINT, &sa, nullptr);
@@ -260,7 +265,8 @@ int main(int argc, char** argv) {
     timespec espera{};
     if (proxima >= 0) {
       const int64_t falta = proxima - ahoraNs();
-      if (falta > 0) espera = {static_cast<time_t>(falta / 1000000000), static_cast<long>(falta % 1000000000)};
+      if (falta > 0)
+        espera = {static_cast<time_t>(falta / 1000000000), static_cast<long>(falta % 1000000000)};
     }
     const int n = epoll_pwait2(ep, eventos, 2, proxima >= 0 ? &espera : nullptr, nullptr);
     if (n < 0 && errno != EINTR) falla("epoll_pwait2");
