@@ -63,10 +63,33 @@ TEST(ResultadoRun, FigurasQueFaltan) {
   const std::string s = resumenRun(r);
   EXPECT_NE(s.find("Descargas simultáneas: 1\n"), std::string::npos);
   EXPECT_NE(s.find("\nLatencia en carga: sin medir\n"), std::string::npos);
-  // Under load below rest (noise on an idle link): no negative increase.
-  r.cargaMs = 0.6;
-  r.reposoMs = 1.4;
-  EXPECT_NE(resumenRun(r).find("Latencia en carga: 1 ms (+0 ms, calificación A+)\n"), std::string::npos);
+}
+
+TEST(ResultadoRun, AumentoEntreLasCifrasMostradas) {
+  // The increase is taken between the two figures as they are shown, so that they add up
+  // for their reader; under load below rest (noise on an idle link) it is 0, never negative.
+  struct Caso {
+    double carga, reposo;
+    int64_t aumento;
+    const char* texto;
+  };
+  const Caso casos[] = {
+      {1.6, 1.4, 1, "2 ms (+1 ms, calificación A+)"},  // 0.2 ms apart as measured
+      {2.4, 0.6, 1, "2 ms (+1 ms, calificación A+)"},  // 1.8 ms apart as measured
+      {0.6, 1.4, 0, "1 ms (+0 ms, calificación A+)"},  // both show 1 ms
+      {3.4, 4.6, 0, "3 ms (+0 ms, calificación A+)"},  // shown 3 below 5
+      {0, 250, 0, "0 ms (+0 ms, calificación A+)"},
+  };
+  for (const auto& c : casos) {
+    EXPECT_EQ(aumentoMs(c.carga, c.reposo), c.aumento) << c.carga << " " << c.reposo;
+    // The same text on the panel and in the summary.
+    const std::string linea = std::string("Latencia en carga: ") + c.texto;
+    EXPECT_EQ(textos::latenciaCarga(c.carga, c.reposo), linea);
+    ResultadoRun r = base();
+    r.cargaMs = c.carga;
+    r.reposoMs = c.reposo;
+    EXPECT_NE(resumenRun(r).find("\n" + linea + "\n"), std::string::npos) << c.carga << " " << c.reposo;
+  }
 }
 
 TEST(ResultadoRun, FechaLocal) {
