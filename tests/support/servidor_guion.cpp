@@ -1,10 +1,12 @@
 #include "servidor_guion.h"
 
 #include <arpa/inet.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -74,29 +76,20 @@ bool Conexion::enviaCuerpo(int64_t n, int64_t trozo) {
 }
 
 bool Conexion::esperaLectura() {
-  sockaddr_storage a{};
-  socklen_t len = sizeof a;
-  int propio = 0, cliente = 0;
-  const auto puerto = [&a] {
-    return a.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&a)->sin6_port)
-                                   : ntohs(reinterpret_cast<const sockaddr_in*>(&a)->sin_port);
-  };
-  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) return false;
-  propio = puerto();
-  len = sizeof a;
-  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0) return false;
-  cliente = puerto();
+  sockaddr_storage propia{}, cliente{};
+  socklen_t len = sizeof propia;
+  if (::getsockname(fd_, reinterpret_cast<sockaddr*>(&propia), &len) != 0) return false;
+  len = sizeof cliente;
+  if (::getpeername(fd_, reinterpret_cast<sockaddr*>(&cliente), &len) != 0) return false;
   while (!parando_) {
-    bool enviado = false, leido = false, clienteVisto = false;
-    for (const auto& s : socketsTcp()) {
-      if (s.puertoLocal == propio && s.puertoRemoto == cliente) enviado = s.colaEnvio == 0;
-      if (s.puertoLocal == cliente && s.puertoRemoto == propio && s.estado == SocketTcp::Establecida) {
-        clienteVisto = true;
-        leido = s.colaRecepcion == 0;
-      }
-    }
-    if (!clienteVisto) return false;  // closing or gone
-    if (enviado && leido) return true;
+    // Our own bytes not yet acknowledged, and the client's socket asked of the kernel by its
+    // addresses: a lookup that finds none means the client is gone, unlike a read of the
+    // socket table, which may miss a socket that is there.
+    int enVuelo = 0;
+    if (::ioctl(fd_, SIOCOUTQ, &enVuelo) != 0) return false;
+    const auto c = socketTcp(cliente, propia);
+    if (!c || c->estado != SocketTcp::Establecida) return false;  // closing or gone
+    if (enVuelo == 0 && c->colaRecepcion == 0) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return false;

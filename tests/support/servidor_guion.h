@@ -33,7 +33,7 @@ class Conexion {
   // Waits until the client has read every byte written so far (none in flight, none in its
   // socket's receive queue), so that the next write reaches it as a receive of its own.
   // Returns false once the client has gone or the server is stopping. Plain TCP, with the
-  // client in this network namespace (it reads the client's socket from the kernel's table).
+  // client in this network namespace (it asks the kernel for the client's socket).
   bool esperaLectura();
   // Sleeps, waking early when the server stops.
   void espera(int ms);

@@ -1,10 +1,14 @@
 #pragma once
-// The TCP sockets of the calling thread's network namespace, as the kernel lists them in
-// /proc/thread-self/net/tcp and tcp6. Tests read them to know what a connection is doing
+// The TCP sockets of the calling thread's network namespace, as the kernel sees them: all of
+// them as /proc/thread-self/net/tcp and tcp6 list them, or one connection asked of the
+// kernel by its addresses (sock_diag). Tests read them to know what a connection is doing
 // without timing it: a connect still waiting for the answer to its SYN, or bytes that a
 // client has not read yet.
 
+#include <sys/socket.h>
+
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct SocketTcp {
@@ -16,4 +20,11 @@ struct SocketTcp {
   int64_t colaRecepcion = 0;  // bytes received and not yet read by the socket's owner
 };
 
+// Every socket, read from the tables. A read while sockets come and go may miss one that
+// is there all along: count on what it shows, never on what it lacks.
 std::vector<SocketTcp> socketsTcp();
+
+// The one socket bound to `local` and connected to `remoto` (IPv4 or IPv6), looked up by the
+// kernel itself: none only when there is no such socket. A lookup that fails in another way
+// (no sock_diag in the kernel) throws.
+std::optional<SocketTcp> socketTcp(const sockaddr_storage& local, const sockaddr_storage& remoto);
