@@ -21,6 +21,7 @@
 #include "recursos_proceso.h"
 #include "segundos.h"
 #include "servidor_guion.h"
+#include "sirve_fichero.h"
 
 namespace {
 
@@ -46,25 +47,15 @@ TEST(CancelacionEstres, CincoDescargasCanceladasEnCualquierMomento) {
   // press can land inside it; every third connection is closed after its answer, so that
   // both a reused and a new connection carry the download.
   std::atomic<int> numero{0}, peticiones{0};
-  ServidorGuion s([&](Conexion& c) {
-    const bool cierra = ++numero % 3 == 0;
-    for (;;) {
-      const std::string p = c.leePeticion();
-      if (p.empty()) return;
-      ++peticiones;
-      const std::string cierre = cierra ? "Connection: close\r\n" : "";
-      if (p.rfind("GET", 0) != 0) {
-        if (!c.envia(respuesta(200, "Content-Length: 131072\r\n" + cierre))) return;
-      } else {
-        if (!c.envia(respuesta(200, "Content-Length: 131072\r\n" + cierre))) return;
-        for (int i = 0; i < 4; ++i) {
-          c.espera(1);
-          if (!c.enviaCuerpo(32768)) return;
-        }
-      }
-      if (cierra) return;
-    }
-  });
+  Fichero fichero{
+      .tam = 131072, .trozos = 4, .pausaMs = 1, .antesDeResponder = [&](Conexion&, const std::string&) {
+        ++peticiones;
+        return true;
+      }};
+  const auto abierta = sirveFichero(fichero);
+  fichero.cierra = true;
+  const auto cerrada = sirveFichero(fichero);
+  ServidorGuion s([&](Conexion& c) { (++numero % 3 == 0 ? cerrada : abierta)(c); });
   const std::string url = s.base() + "/speed-test/download.bin";
 
   // Runs without a press give the time scale of the random instants (several times longer

@@ -19,6 +19,7 @@
 #include "segundos.h"
 #include "servidor_guion.h"
 #include "sin_objetos_vivos.h"
+#include "sirve_fichero.h"
 #include "textos.h"
 #include "vista_grabadora.h"
 
@@ -26,9 +27,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Serves a file of `tam` bytes to every HEAD and GET; GETs after the first `rapidas` of
-// them stall (a byte every 100 ms). The first request (the check) is answered only once
-// `puerta` is open.
+// Serves a file of `tam` bytes to every HEAD and GET, in ten pieces 5 ms apart; GETs after
+// the first `rapidas` of them stall (a byte every 100 ms). The first request (the check) is
+// answered only once `puerta` is open.
 struct Servidor {
   int64_t tam;
   int rapidas = 1000;
@@ -37,24 +38,23 @@ struct Servidor {
   std::atomic<bool> primera{true};
   ServidorGuion s;
   explicit Servidor(int64_t t, int r = 1000)
-      : tam(t), rapidas(r), s([this](Conexion& c) {
-          for (;;) {
-            const std::string p = c.leePeticion();
-            if (p.empty()) return;
-            if (primera.exchange(false))
-              while (!puerta) c.espera(5);
-            c.envia(respuesta(200, "Content-Length: " + std::to_string(tam) + "\r\n"));
-            if (p.rfind("GET", 0) != 0) continue;
-            if (++gets > rapidas) {
-              while (c.enviaCuerpo(1)) c.espera(100);
-              return;
-            }
-            for (int i = 0; i < 10; ++i) {
-              c.enviaCuerpo(tam / 10);
-              c.espera(5);
-            }
-          }
-        }) {}
+      : tam(t),
+        rapidas(r),
+        s(sirveFichero({.tam = t,
+                        .trozos = 10,
+                        .pausaMs = 5,
+                        .antesDeResponder =
+                            [this](Conexion& c, const std::string&) {
+                              if (primera.exchange(false))
+                                while (!puerta) c.espera(5);
+                              return true;
+                            },
+                        .antesDelTrozo =
+                            [this](Conexion& c, int i) {
+                              if (i > 0 || ++gets <= rapidas) return true;
+                              while (c.enviaCuerpo(1)) c.espera(100);
+                              return false;
+                            }})) {}
   std::string url() const { return s.base() + "/speed-test/download.bin"; }
 };
 
@@ -341,23 +341,17 @@ TEST(Controlador, UnaConfirmacionDuranteElRunNoCambiaLaDescarga) {
   Banco b;
   Hito confirmada;
   std::atomic<int> head{0};
-  ServidorGuion s([&](Conexion& c) {
-    for (;;) {
-      const std::string p = c.leePeticion();
-      if (p.empty()) return;
-      const bool get = p.rfind("GET", 0) == 0;
-      if (!get && ++head == 2) {  // the worker's HEAD, after the pre-flight's
-        b.bucle.publica([&] {
-          b.estado.urltest = "https://127.0.0.1:" + std::to_string(s.puerto()) + "/otro";
-          b.estado.servidorconfirmado = 0;
-          confirmada.marca();
-        });
-        if (!confirmada.espera()) return;
-      }
-      c.envia(respuesta(200, "Content-Length: 1000\r\n"));
-      if (get) c.enviaCuerpo(1000);
-    }
-  });
+  ServidorGuion s(sirveFichero({.tam = 1000, .antesDeResponder = [&](Conexion&, const std::string& p) {
+                                  if (p.rfind("HEAD", 0) != 0 || ++head != 2) return true;
+                                  // The worker's HEAD, after the pre-flight's.
+                                  b.bucle.publica([&] {
+                                    b.estado.urltest =
+                                        "https://127.0.0.1:" + std::to_string(s.puerto()) + "/otro";
+                                    b.estado.servidorconfirmado = 0;
+                                    confirmada.marca();
+                                  });
+                                  return confirmada.espera();
+                                }}));
   b.vista.modo = 0;
   b.confirma(s.base() + "/speed-test/download.bin");
   b.controlador.cxButton2Click();
@@ -372,16 +366,7 @@ TEST(Controlador, UnaConfirmacionDuranteElRunNoCambiaLaDescarga) {
 TEST(Controlador, ElTransporteSigueALaFilaConfirmada) {
   CertificadosPrueba ca;
   const auto par = ca.servidor("localhost", {"DNS:localhost"});
-  ServidorGuion seguro(
-      [](Conexion& c) {
-        for (;;) {
-          const std::string p = c.leePeticion();
-          if (p.empty()) return;
-          c.envia(respuesta(200, "Content-Length: 1000\r\n"));
-          if (p.rfind("GET", 0) == 0) c.enviaCuerpo(1000);
-        }
-      },
-      par.certificado, par.clave);
+  ServidorGuion seguro(sirveFichero({.tam = 1000}), par.certificado, par.clave);
   Servidor plano(1000);
   OpcionesRed o;
   o.caBundle = ca.ca();

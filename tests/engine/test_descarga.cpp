@@ -6,10 +6,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "certificados_prueba.h"
 #include "descarga.h"
@@ -20,6 +23,7 @@
 #include "http/transport.h"
 #include "servidor_guion.h"
 #include "sin_objetos_vivos.h"
+#include "sirve_fichero.h"
 
 namespace {
 
@@ -32,23 +36,6 @@ double esperaFin(const Descarga& d, std::chrono::milliseconds limite = 8000ms) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-// HEAD answered with the length, GET with the body in `trozos` writes; with `aparte`, each
-// write once the client has read what came before it, so that each is a receive of its own.
-ServidorGuion::Guion fichero(int64_t tam, int trozos = 1, bool aparte = false, int64_t enviado = -1) {
-  return [=](Conexion& c) {
-    if (c.leePeticion().empty()) return;
-    c.envia(respuesta(200, "Content-Length: " + std::to_string(tam) + "\r\n"));
-    if (c.leePeticion().empty()) return;
-    const int64_t cuerpo = enviado < 0 ? tam : enviado;
-    c.envia(respuesta(200, "Content-Length: " + std::to_string(cuerpo) + "\r\n"));
-    for (int i = 0; i < trozos; ++i) {
-      if (aparte) c.esperaLectura();
-      c.enviaCuerpo(cuerpo / trozos + (i == trozos - 1 ? cuerpo % trozos : 0));
-    }
-    c.esperaCierre();
-  };
-}
-
 Descarga::Entorno entorno(const std::string& url) {
   Descarga::Entorno e;
   e.url = url;
@@ -58,7 +45,7 @@ Descarga::Entorno entorno(const std::string& url) {
 }  // namespace
 
 TEST(Descarga, DosPeticionesConSusAgentesYFinLimpio) {
-  ServidorGuion s(fichero(1000));
+  ServidorGuion s(sirveFichero({.tam = 1000}));
   {
     Descarga d(entorno(s.base() + "/f"));
     d.Start();
@@ -79,24 +66,55 @@ TEST(Descarga, DosPeticionesConSusAgentesYFinLimpio) {
   sinObjetosVivos();
 }
 
-// The readout runs on the 4th, 8th ... notification only.
-class Entrega : public testing::TestWithParam<std::pair<int, int>> {};
+// The readout runs on the 4th, 8th ... notification only, and at most once in
+// kEntregaMinimaMs: a 4th notification sooner after the last hand-over is skipped, and the
+// next chance is four notifications later. Real receives (one each per write of the
+// server), on a clock the test controls: the k-th notification reads instantes[k-1].
+struct CasoEntrega {
+  const char* nombre;
+  std::vector<int64_t> instantes;  // ms of each receive
+  int llamadas;
+  friend void PrintTo(const CasoEntrega& c, std::ostream* os) { *os << c.nombre; }
+};
 
-TEST_P(Entrega, CadaCuartoAviso) {
-  const auto [recepciones, llamadas] = GetParam();
-  ServidorGuion s(fichero(100 * recepciones, recepciones, true));
+class Entrega : public testing::TestWithParam<CasoEntrega> {};
+
+TEST_P(Entrega, CadaCuartoAvisoYNoAntesDeDiezMs) {
+  const auto& c = GetParam();
+  const int recepciones = static_cast<int>(c.instantes.size());
+  ServidorGuion s(sirveFichero({.tam = 100 * recepciones, .trozos = recepciones, .aparte = true}));
   std::atomic<int> n{0};
+  const Descarga* trabajador = nullptr;
   auto e = entorno(s.base() + "/f");
   e.muestraDatos = [&] { ++n; };
+  // Read on the worker's thread, before its notification count goes up (and once before any
+  // notification, for the request's time).
+  e.reloj = [&] {
+    return c.instantes[std::min<std::size_t>(static_cast<std::size_t>(trabajador->contadordatos),
+                                             c.instantes.size() - 1)];
+  };
   Descarga d(e);
+  trabajador = &d;
   d.Start();
   esperaFin(d);
   EXPECT_EQ(d.contadordatos, recepciones);
-  EXPECT_EQ(n, llamadas);
+  EXPECT_EQ(n, c.llamadas);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, Entrega,
-                         testing::Values(std::pair{3, 0}, std::pair{4, 1}, std::pair{8, 2}, std::pair{9, 2}));
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Entrega,
+    testing::Values(CasoEntrega{"tres", {0, 10, 20}, 0}, CasoEntrega{"cuatro", {0, 10, 20, 30}, 1},
+                    CasoEntrega{"ocho", {0, 10, 20, 30, 40, 50, 60, 70}, 2},
+                    CasoEntrega{"nueve", {0, 10, 20, 30, 40, 50, 60, 70, 80}, 2},
+                    // The first hand-over waits for no one.
+                    CasoEntrega{"ochoEnUnMs", {0, 0, 0, 0, 0, 0, 0, 0}, 1},
+                    // The 8th receive 9 ms, then 10 ms, after the hand-over at the 4th.
+                    CasoEntrega{"nueveMs", {0, 1, 2, 3, 4, 5, 6, 12}, 1},
+                    CasoEntrega{"diezMs", {0, 1, 2, 3, 4, 5, 6, 13}, 2},
+                    // A skipped 8th leaves the 4th's time: the 12th, 10 ms after the 4th though
+                    // only 1 ms after the 8th, hands over.
+                    CasoEntrega{"saltadaNoCuenta", {0, 1, 2, 3, 4, 5, 6, 12, 12, 12, 12, 13}, 2}),
+    [](const auto& p) { return std::string(p.param.nombre); });
 
 // Trabajo's maths with a clock the test controls.
 struct CasoTrabajo {
@@ -135,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoTrabajo{0, 800, -1, 100, 1, 0}, CasoTrabajo{0, 800, 0, 100, 1, 0}));
 
 TEST(Descarga, CuerpoMasLargoQueElAnunciadoPasaDeCien) {
-  ServidorGuion s(fichero(100, 1, false, 150));
+  ServidorGuion s(sirveFichero({.tam = 100, .cuerpo = 150}));
   Descarga d(entorno(s.base() + "/f"));
   d.Start();
   esperaFin(d);
@@ -144,7 +162,7 @@ TEST(Descarga, CuerpoMasLargoQueElAnunciadoPasaDeCien) {
 }
 
 TEST(Descarga, CuerpoVacioSinAvisos) {
-  ServidorGuion s(fichero(0));
+  ServidorGuion s(sirveFichero({.tam = 0}));
   Descarga d(entorno(s.base() + "/f"));
   d.Start();
   esperaFin(d);
@@ -155,7 +173,7 @@ TEST(Descarga, CuerpoVacioSinAvisos) {
 }
 
 TEST(Descarga, ErrorDeLaLecturaAcabaLaDescarga) {
-  ServidorGuion s(fichero(4000, 8, true));
+  ServidorGuion s(sirveFichero({.tam = 4000, .trozos = 8, .aparte = true}));
   auto e = entorno(s.base() + "/f");
   e.muestraDatos = [] { throw std::runtime_error("readout failed"); };
   Descarga d(e);
@@ -235,8 +253,8 @@ INSTANTIATE_TEST_SUITE_P(Momentos, Cancelacion,
 TEST(Descarga, TransporteTlsLlevaHttpYHttpsVerificado) {
   CertificadosPrueba ca;
   const auto par = ca.servidor("localhost", {"DNS:localhost"});
-  ServidorGuion plano(fichero(1000));
-  ServidorGuion seguro(fichero(1000), par.certificado, par.clave);
+  ServidorGuion plano(sirveFichero({.tam = 1000}));
+  ServidorGuion seguro(sirveFichero({.tam = 1000}), par.certificado, par.clave);
   for (const std::string& url :
        {plano.base() + "/f", "https://localhost:" + std::to_string(seguro.puerto()) + "/f"}) {
     auto e = entorno(url);
@@ -258,7 +276,7 @@ TEST(Descarga, TransporteTlsLlevaHttpYHttpsVerificado) {
 }
 
 TEST(Descarga, LiberarEsperaAlHilo) {
-  ServidorGuion s(fichero(10));
+  ServidorGuion s(sirveFichero({.tam = 10}));
   std::atomic<bool> acabado{false};
   auto e = entorno(s.base() + "/f");
   // Runs on the worker's thread after testterminado: the release must wait for it.
@@ -276,14 +294,7 @@ TEST(Descarga, LiberarEsperaAlHilo) {
 TEST(Descarga, CancelacionEnInstantesAleatorios) {
   // The cancel races the worker at random instants: before its client exists, in the
   // connect, in either request, while it releases its objects. It must always end.
-  ServidorGuion s([](Conexion& c) {
-    for (;;) {
-      const std::string p = c.leePeticion();
-      if (p.empty()) return;
-      c.envia(respuesta(200, "Content-Length: 300000\r\n"));
-      if (p.rfind("GET", 0) == 0 && !c.enviaCuerpo(300000, 30000)) return;
-    }
-  });
+  ServidorGuion s(sirveFichero({.tam = 300000, .trozos = 10}));
   std::mt19937 azar(12345);
   for (int i = 0; i < 300; ++i) {
     {

@@ -17,6 +17,7 @@
 #include "red_propia.h"
 #include "segundos.h"
 #include "servidor_guion.h"
+#include "sirve_fichero.h"
 
 namespace {
 
@@ -271,12 +272,7 @@ TEST(HttpClient, CadaRecepcionPideLoQueDiceElTransporte) {
   // they may. How much the socket holds is the kernel's choice (at least 64 KiB on any
   // Linux, more as it tunes the buffer), so a receive is only bounded by it from above.
   const int64_t total = 4 * 1024 * 1024;
-  ServidorGuion s([total](Conexion& c) {
-    c.leePeticion();
-    c.envia(respuesta(200, "Content-Length: " + std::to_string(total) + "\r\n"));
-    c.enviaCuerpo(total, 1 << 20);
-    c.esperaCierre();
-  });
+  ServidorGuion s(sirveFichero({.tam = total}));
   for (const int32_t pedido : {32768, 524288}) {
     Cliente cl;
     cl.plano.RecvBufferSize = pedido;
@@ -335,25 +331,38 @@ TEST(HttpClient, GoteoNoAgotaElTiempo) {
 }
 
 TEST(HttpClient, EsperarAlManejadorNoEsSilencio) {
-  // The progress handler stands for the hand-over to a busy UI thread: it holds the
-  // transfer longer than the read time-out while the server keeps writing. Only silence of
-  // the connection may end the request.
-  const int64_t total = 4 << 20;
-  ServidorGuion s([total](Conexion& c) {
+  // The progress handler stands for the hand-over to a busy UI thread: on the first receive
+  // it holds the transfer well beyond the read time-out. Only silence of the connection may
+  // end the request, and the connection is not silent meanwhile: the server writes the rest
+  // of the body into the sockets' buffers while the handler holds, and the hold lasts until
+  // it has. Nothing after the head waits for the server's thread to be given the CPU.
+  constexpr int kPlazoMs = 2000;
+  const std::string primero(1000, 'a'), resto(32768, 'b');
+  Hito reteniendo, escrito;
+  ServidorGuion s([&](Conexion& c) {
     c.leePeticion();
-    c.envia(respuesta(200, "Content-Length: " + std::to_string(total) + "\r\n"));
-    c.enviaCuerpo(total);
+    c.envia(
+        respuesta(200, "Content-Length: " + std::to_string(primero.size() + resto.size()) + "\r\n", primero));
+    if (!reteniendo.espera()) return;
+    c.envia(resto);
+    escrito.marca();
     c.esperaCierre();
   });
   Cliente cl;
-  cl.plano.ReadTimeout = 300;
+  cl.plano.ReadTimeout = kPlazoMs;
   cl.web.OnWork = [&](int64_t n) {
     cl.avisos.push_back(n);
-    if (cl.avisos.size() <= 3) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    if (cl.avisos.size() > 1) return;
+    const auto hasta = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPlazoMs * 3 / 2);
+    reteniendo.marca();
+    escrito.espera();
+    std::this_thread::sleep_until(hasta);
   };
   EXPECT_NO_THROW(cl.web.Get(s.base() + "/f", cl.sink));
+  ASSERT_TRUE(escrito.alcanzado());
   ASSERT_FALSE(cl.avisos.empty());
-  EXPECT_EQ(cl.avisos.back(), total);
+  EXPECT_EQ(cl.avisos.front(), 1000) << "the hold came with the first part alone";
+  EXPECT_EQ(cl.avisos.back(), 1000 + 32768);
 }
 
 TEST(HttpClient, CabeceraAGoteoAgotaSuPlazo) {

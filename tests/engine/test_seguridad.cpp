@@ -20,24 +20,13 @@
 #include "recursos_proceso.h"
 #include "red_propia.h"
 #include "servidor_guion.h"
+#include "sirve_fichero.h"
 #include "textos.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-// Serves a file of `tam` bytes to every HEAD and GET, with extra headers.
-ServidorGuion::Guion fichero(int64_t tam, const std::string& cabeceras = "") {
-  return [tam, cabeceras](Conexion& c) {
-    for (;;) {
-      const std::string p = c.leePeticion();
-      if (p.empty()) return;
-      if (!c.envia(respuesta(200, "Content-Length: " + std::to_string(tam) + "\r\n" + cabeceras))) return;
-      if (p.rfind("GET", 0) == 0 && !c.enviaCuerpo(tam, 16384)) return;
-    }
-  };
-}
 
 // A five-download run to its closing message, over plain HTTP (row 3) or over TLS (row 0).
 void cincoDescargasCompletas(BancoControlador& b, int fila, const ServidorGuion& plano,
@@ -59,7 +48,7 @@ TEST(Seguridad, SinAnclaDePruebaElServidorTlsNoSeVerificaYNoHayVueltaAPlano) {
   if (!red.disponible()) GTEST_SKIP() << red.motivo();
   CertificadosPrueba ca;
   const auto par = ca.servidor("localhost", {"DNS:localhost"});
-  ServidorGuion seguro(fichero(1000), par.certificado, par.clave);
+  ServidorGuion seguro(sirveFichero({.tam = 1000}), par.certificado, par.clave);
   // Where a fallback to plain HTTP would go: the same port (seen by the TLS server as a
   // connection that does not speak TLS) or the scheme's default port 80.
   Escucha puerto80(80);
@@ -91,7 +80,7 @@ TEST(Seguridad, UnAnclaIlegibleOVaciaNoApagaLaVerificacion) {
   // must trust nothing rather than everything.
   CertificadosPrueba ca;
   const auto par = ca.servidor("localhost", {"DNS:localhost"});
-  ServidorGuion seguro(fichero(1000), par.certificado, par.clave);
+  ServidorGuion seguro(sirveFichero({.tam = 1000}), par.certificado, par.clave);
   const std::string vacio = testing::TempDir() + "/zarvel-ancla-vacia.pem";
   std::ofstream(vacio).close();
   for (const std::string& ancla : {std::string("/nonexistent/zarvel-ca.pem"), vacio}) {
@@ -111,8 +100,8 @@ TEST(Seguridad, UnAnclaIlegibleOVaciaNoApagaLaVerificacion) {
 TEST(Seguridad, LosProxiesDelEntornoNoSeUsan) {
   CertificadosPrueba ca;
   const auto par = ca.servidor("localhost", {"DNS:localhost"});
-  ServidorGuion plano(fichero(100000));
-  ServidorGuion seguro(fichero(100000), par.certificado, par.clave);
+  ServidorGuion plano(sirveFichero({.tam = 100000}));
+  ServidorGuion seguro(sirveFichero({.tam = 100000}), par.certificado, par.clave);
   Escucha proxy;
   ASSERT_TRUE(proxy.abierta());
   const std::string dir = "http://127.0.0.1:" + std::to_string(proxy.puerto());
@@ -139,8 +128,8 @@ TEST(Seguridad, LosProxiesDelEntornoNoSeUsan) {
 TEST(Seguridad, NadaRecibidoVaADisco) {
   CertificadosPrueba ca;  // its files are made before we start watching
   const auto par = ca.servidor("localhost", {"DNS:localhost"});
-  ServidorGuion plano(fichero(3'000'000, "Set-Cookie: sesion=abc; Path=/\r\n"));
-  ServidorGuion seguro(fichero(3'000'000), par.certificado, par.clave);
+  ServidorGuion plano(sirveFichero({.tam = 3'000'000, .cabeceras = "Set-Cookie: sesion=abc; Path=/\r\n"}));
+  ServidorGuion seguro(sirveFichero({.tam = 3'000'000}), par.certificado, par.clave);
 
   const fs::path raiz = fs::temp_directory_path() / ("zarvel-disco-" + std::to_string(::getpid()));
   const fs::path cwd = raiz / "cwd", tmp = raiz / "tmp";

@@ -18,6 +18,7 @@
 #include "iteraciones.h"
 #include "recursos_proceso.h"
 #include "servidor_guion.h"
+#include "sirve_fichero.h"
 
 namespace {
 
@@ -38,30 +39,30 @@ const Ejecucion kCiclo[] = {
 // first download has begun, so that it lands in the middle of the transfer.
 std::unique_ptr<ServidorGuion> servidor(const Ejecucion& e, BancoControlador& b,
                                         const CertificadosPrueba::Par& par) {
-  auto pulsado = std::make_shared<std::atomic<bool>>(false);
-  auto guion = [e, &b, pulsado](Conexion& c) {
-    for (;;) {
-      const std::string p = c.leePeticion();
-      if (p.empty()) return;
-      const bool get = p.rfind("GET", 0) == 0;
-      if (e.tipo == Tipo::PreflightFallido) {
-        c.envia(respuesta(404, "Content-Length: 9\r\n", "not found"));
-      } else if (get && e.tipo == Tipo::DescargasFallidas) {
-        c.envia(respuesta(500, "Content-Length: 0\r\n"));
-      } else if (!get) {
-        c.envia(respuesta(200, "Content-Length: 200000\r\n"));
-      } else {
-        c.envia(respuesta(200, "Content-Length: 200000\r\n"));
-        if (e.tipo == Tipo::Cancelada) {
-          c.enviaCuerpo(50000);
-          if (!pulsado->exchange(true)) b.bucle.publica([&b] { b.controlador.cxButton2Click(); });
-          c.esperaCierre();  // until the cancel cuts the connection
-          return;
-        }
-        c.enviaCuerpo(200000, 50000);
-      }
+  ServidorGuion::Guion guion;
+  if (e.tipo == Tipo::PreflightFallido) {
+    guion = [](Conexion& c) {
+      while (!c.leePeticion().empty()) c.envia(respuesta(404, "Content-Length: 9\r\n", "not found"));
+    };
+  } else if (e.tipo == Tipo::DescargasFallidas) {
+    guion = [](Conexion& c) {
+      for (std::string p; !(p = c.leePeticion()).empty();)
+        c.envia(p.rfind("GET", 0) == 0 ? respuesta(500, "Content-Length: 0\r\n")
+                                       : respuesta(200, "Content-Length: 200000\r\n"));
+    };
+  } else {
+    Fichero f{.tam = 200000, .trozos = 4};
+    if (e.tipo == Tipo::Cancelada) {
+      auto pulsado = std::make_shared<std::atomic<bool>>(false);
+      f.antesDelTrozo = [&b, pulsado](Conexion& c, int i) {
+        if (i == 0) return true;
+        if (!pulsado->exchange(true)) b.bucle.publica([&b] { b.controlador.cxButton2Click(); });
+        c.esperaCierre();  // until the cancel cuts the connection
+        return false;
+      };
     }
-  };
+    guion = sirveFichero(f);
+  }
   if (e.tipo == Tipo::CompletaTls) return std::make_unique<ServidorGuion>(guion, par.certificado, par.clave);
   return std::make_unique<ServidorGuion>(guion);
 }
