@@ -21,6 +21,7 @@
 #include "instruments/seven_segment.h"
 #include "instruments/text_progress_bar.h"
 #include "servidor_guion.h"
+#include "sirve_fichero.h"
 #include "tform1.h"
 
 namespace {
@@ -122,18 +123,7 @@ void TestAccesible::ningunControlSinNombre() {
 void TestAccesible::valoresDuranteLaCarrera() {
   // A 4 MB file in ten pieces 50 ms apart, to every HEAD and GET.
   constexpr int64_t kTam = 4'000'000;
-  ServidorGuion servidor([](Conexion& c) {
-    for (;;) {
-      const std::string p = c.leePeticion();
-      if (p.empty()) return;
-      c.envia(respuesta(200, "Content-Length: " + std::to_string(kTam) + "\r\n"));
-      if (p.rfind("GET", 0) != 0) continue;
-      for (int i = 0; i < 10; ++i) {
-        c.enviaCuerpo(kTam / 10);
-        c.espera(50);
-      }
-    }
-  });
+  ServidorGuion servidor(sirveFichero({.tam = kTam, .trozos = 10, .pausaMs = 50}));
   estado_.urltest = servidor.base() + "/speed-test/download.bin";
   estado_.servidorconfirmado = 3;  // a plain-HTTP row
   form_.cxRadioGroup2Items->button(0)->setChecked(true);

@@ -25,6 +25,7 @@
 #include "instruments/seven_segment.h"
 #include "instruments/text_progress_bar.h"
 #include "servidor_guion.h"
+#include "sirve_fichero.h"
 #include "tform1.h"
 
 namespace {
@@ -43,24 +44,18 @@ struct Servidor {
   Hito vista;
   ServidorGuion s;
   Servidor(int64_t t, bool l)
-      : tam(t), lento(l), s([this](Conexion& c) {
-          for (;;) {
-            const std::string p = c.leePeticion();
-            if (p.empty()) return;
-            c.envia(respuesta(200, "Content-Length: " + std::to_string(tam) + "\r\n"));
-            if (p.rfind("GET", 0) != 0) continue;
-            if (lento) {
-              c.enviaCuerpo(tam / 100);
-              while (c.enviaCuerpo(1)) c.espera(100);
-              return;
-            }
-            for (int i = 0; i < 20; ++i) {
-              if (i == 8) vista.espera(std::chrono::seconds(10));
-              if (i < 8) c.espera(50);
-              if (!c.esperaLectura() || !c.enviaCuerpo(tam / 20 + (i == 19 ? tam % 20 : 0))) return;
-            }
-          }
-        }) {}
+      : tam(t),
+        lento(l),
+        s(sirveFichero({.tam = t, .trozos = 20, .aparte = !l, .antesDelTrozo = [this](Conexion& c, int i) {
+                          if (lento) {
+                            c.enviaCuerpo(tam / 100);
+                            while (c.enviaCuerpo(1)) c.espera(100);
+                            return false;
+                          }
+                          if (i == 8) vista.espera(std::chrono::seconds(10));
+                          if (i < 8) c.espera(50);
+                          return true;
+                        }})) {}
   std::string url() const { return s.base() + "/speed-test/download.bin"; }
 };
 
@@ -248,29 +243,25 @@ void TestEjecucion::cerrarDuranteLaCarrera() {
   QCOMPARE(cerrada.count(), 1);
 }
 
-// A server that keeps the check waiting: the first HEAD of each connection is answered only
-// after `demoraMs` (or never, with -1, which runs out the client's 5 s read time-out).
+// A server that keeps the check waiting: its first request (the check's HEAD) is held,
+// which it reports (`retenida`); with `demoraMs` >= 0 it is answered that long after the
+// test has acted on it (`actuado`, 10 s at most), with -1 never (the client's 5 s read
+// time-out ends it). Every other request is served a file of 100,000 bytes at once.
 struct ServidorLento {
   int demoraMs;
+  std::atomic<bool> primera{true};
+  Hito retenida, actuado;
   ServidorGuion s;
   explicit ServidorLento(int demora)
-      : demoraMs(demora), s([this](Conexion& c) {
-          bool primera = true;
-          for (;;) {
-            const std::string p = c.leePeticion();
-            if (p.empty()) return;
-            if (primera && p.rfind("HEAD", 0) == 0) {
-              primera = false;
-              if (demoraMs < 0) {
-                c.esperaCierre();
-                return;
-              }
-              c.espera(demoraMs);
-            }
-            c.envia(respuesta(200, "Content-Length: 100000\r\n"));
-            if (p.rfind("GET", 0) == 0) c.enviaCuerpo(100000);
-          }
-        }) {}
+      : demoraMs(demora),
+        s(sirveFichero({.tam = 100000, .antesDeResponder = [this](Conexion& c, const std::string&) {
+                          if (!primera.exchange(false)) return true;
+                          retenida.marca();
+                          if (demoraMs < 0) return c.esperaCierre(), false;
+                          actuado.espera(std::chrono::seconds(10));
+                          c.espera(demoraMs);
+                          return true;
+                        }})) {}
   std::string url() const { return s.base() + "/speed-test/download.bin"; }
 };
 
@@ -292,19 +283,20 @@ void TestEjecucion::ventanaVivaDuranteLaComprobacion() {
   Usuario usuario(b.form);
 
   // Ticks of a timer on the UI thread during the check: a blocked thread shows as one long
-  // gap. A press of the button in the middle of the check must change nothing.
+  // gap. A press of the button in the middle of the check, once the server holds its
+  // answer, must change nothing.
   QElapsedTimer reloj;
   qint64 anterior = -1, hueco = 0;
-  int ticks = 0;
   bool pulsado = false;
   QTimer pulso;
   QObject::connect(&pulso, &QTimer::timeout, [&] {
     const qint64 t = reloj.elapsed();
     if (anterior >= 0) hueco = std::max(hueco, t - anterior);
     anterior = t;
-    if (++ticks == 50 && !pulsado) {
+    if (!pulsado && servidor.retenida.alcanzado()) {
       pulsado = true;
       QTest::mouseClick(b.form.cxButton2, Qt::LeftButton);
+      servidor.actuado.marca();
     }
   });
   reloj.start();
@@ -313,7 +305,7 @@ void TestEjecucion::ventanaVivaDuranteLaComprobacion() {
   const qint64 duracion = reloj.elapsed();
   pulso.stop();
 
-  QVERIFY2(pulsado, "the UI thread served no events during the check");
+  QVERIFY2(pulsado, "the UI thread served no events while the server held the check");
   QVERIFY2(duracion > 1500, "the check was as slow as the server");
   // Generous for a loaded machine, far below the check's own length.
   QVERIFY2(hueco < 1000, qPrintable(QStringLiteral("UI thread stood still for %1 ms").arg(hueco)));
@@ -328,12 +320,17 @@ void TestEjecucion::cerrarDuranteLaComprobacion() {
   Banco b(servidor.url());
   QSignalSpy cerrada(&b.form, &TForm1::cerrada);
   Usuario usuario(b.form);
+  // Closed once the server holds the check's request.
   QElapsedTimer reloj;
-  QTimer::singleShot(300, &b.form, [&] {
+  QTimer cierre;
+  QObject::connect(&cierre, &QTimer::timeout, [&] {
+    if (reloj.isValid() || !servidor.retenida.alcanzado()) return;
     reloj.start();
     b.form.close();
   });
+  cierre.start(10);
   QTest::mouseClick(b.form.cxButton2, Qt::LeftButton);
+  cierre.stop();
 
   // The check was given up at once, without its failure message, and the window closed.
   QVERIFY(reloj.isValid());
