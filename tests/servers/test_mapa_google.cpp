@@ -18,9 +18,11 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "catalogo.h"
+#include "clics_mapa.h"
 #include "espera_pagina.h"
 #include "estado_test.h"
 #include "glass_button.h"
@@ -168,27 +170,24 @@ void TestMapaGoogle::laClaveSoloComoParametroDeLaUrl() {
 
 void TestMapaGoogle::clicEnMarcadorLlegaAlManejadorYBota() {
   // The same clicks as on the offline map: each is reported with its index, and the bounce
-  // moves to the clicked marker; clicking the bouncing marker stops it. Only the needed
-  // setAnimation calls are made: BOUNCE to start, null to stop.
+  // follows the window's handler. Only the needed setAnimation calls are made, BOUNCE to
+  // start and null to stop: after each click, these.
+  const char* const llamadas[] = {"3:BOUNCE",        "7:BOUNCE 3:null", "7:null",
+                                  "7:BOUNCE 7:null", "2:BOUNCE",        "7:BOUNCE 2:null"};
+  static_assert(std::size(llamadas) == std::size(kClicsMapa));
   QSignalSpy clics(mapa, &MapView::markerClicked);
-  struct Paso {
-    int marcador;
-    const char* botan;
-    const char* llamadas;
-  };
-  for (const Paso& paso :
-       {Paso{3, "3", "3:BOUNCE"}, Paso{7, "7", "7:BOUNCE 3:null"}, Paso{7, "", "7:null"},
-        Paso{7, "", "7:BOUNCE 7:null"}, Paso{2, "2", "2:BOUNCE"}, Paso{7, "7", "7:BOUNCE 2:null"}}) {
+  for (std::size_t i = 0; i < std::size(kClicsMapa); ++i) {
+    const ClicMapa& paso = kClicsMapa[i];
     const int antes = clics.size();
     js(pagina(), dispara(marcador(paso.marcador), "click"));
     QVERIFY(clics.size() > antes || clics.wait(kEsperaMs));
     QCOMPARE(clics.last().at(0).toInt(), paso.marcador);
     QCOMPARE(estado.servidorseleccionado, paso.marcador);
     // The window's bounce calls were sent before this look: the page runs scripts in order.
-    QCOMPARE(animaciones(), QString::fromUtf8(paso.llamadas));
+    QCOMPARE(animaciones(), QString::fromUtf8(llamadas[i]));
     QCOMPARE(botando(), QString::fromUtf8(paso.botan));
   }
-  QCOMPARE(clics.size(), 6);
+  QCOMPARE(clics.size(), static_cast<qsizetype>(std::size(kClicsMapa)));
   QVERIFY(form->cxButton1()->isEnabled());
   QCOMPARE(
       form->cxButton1()->text(),

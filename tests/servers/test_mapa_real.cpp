@@ -22,9 +22,11 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "catalogo.h"
+#include "clics_mapa.h"
 #include "espera_pagina.h"
 #include "estado_test.h"
 #include "glass_button.h"
@@ -288,13 +290,10 @@ void TestMapaReal::cadaMarcadorSeAlcanzaConElRaton() {
 }
 
 void TestMapaReal::clicEnMarcadorLlegaAlManejador() {
+  // The page reports each click with its marker's index to the window's handler, and shows
+  // the bounce the handler asks for on the marker itself.
   QSignalSpy clics(mapa, &MapView::markerClicked);
-  struct Paso {
-    int marcador;
-    const char* botan;
-  };
-  for (const Paso& paso :
-       {Paso{3, "3"}, Paso{7, "7"}, Paso{7, ""}, Paso{7, ""}, Paso{2, "2"}, Paso{7, "7"}}) {
+  for (const ClicMapa& paso : kClicsMapa) {
     const int antes = clics.size();
     js(pagina(), clic(paso.marcador));
     QVERIFY(clics.size() > antes || clics.wait(kEsperaMs));
@@ -302,7 +301,7 @@ void TestMapaReal::clicEnMarcadorLlegaAlManejador() {
     QCOMPARE(estado.servidorseleccionado, paso.marcador);
     QCOMPARE(botando(), QString::fromUtf8(paso.botan));
   }
-  QCOMPARE(clics.size(), 6);
+  QCOMPARE(clics.size(), static_cast<qsizetype>(std::size(kClicsMapa)));
   QVERIFY(form->cxButton1()->isEnabled());
   QCOMPARE(
       form->cxButton1()->text(),

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "catalogo.h"
+#include "clics_mapa.h"
 #include "estado_test.h"
 #include "glass_button.h"
 #include "map_config.h"
@@ -76,6 +77,7 @@ class TestTForm2 : public QObject {
 
   void marcadoresYBotones_data();
   void marcadoresYBotones();
+  void clicsEnMarcadores();
   void primeraCargaConstruyeElMapaUnaVez();
   void confirmarAplicaLaFilaYOculta();
   void cancelarYCerrarSoloOcultan_data();
@@ -122,14 +124,6 @@ void TestTForm2::marcadoresYBotones_data() {
 
   QTest::newRow("nothing clicked") << "show"
                                    << "" << -1 << -1;
-  QTest::newRow("3 then 7") << "show 3 7"
-                            << "7" << 7 << -1;
-  QTest::newRow("7 twice stops it") << "show 7 7"
-                                    << "" << 7 << -1;
-  QTest::newRow("7 thrice stays still") << "show 7 7 7"
-                                        << "" << 7 << -1;
-  QTest::newRow("7 twice, other, 7 again") << "show 7 7 2 7"
-                                           << "7" << 7 << -1;
   QTest::newRow("5 then cancel, reopen") << "show 5 cancel show"
                                          << "5" << 5 << -1;
   QTest::newRow("5, cancel, reopen, confirm") << "show 5 cancel show ok"
@@ -164,6 +158,23 @@ void TestTForm2::marcadoresYBotones() {
     QCOMPARE(estado->urltest, std::string(servidores[confirmado].url));
     QCOMPARE(estado->descripciontest, std::string(servidores[confirmado].descripcion));
   }
+  QCOMPARE(mapa->mapasConstruidos, 1);
+}
+
+void TestTForm2::clicsEnMarcadores() {
+  // The bounce rule, click by click, with what each click leaves behind: the selection, the
+  // confirm button, and no change to the confirmed server.
+  const EstadoTest inicial;
+  form->show();
+  for (const ClicMapa& paso : kClicsMapa) {
+    form->GMMarker1Click(paso.marcador);
+    QCOMPARE(mapa->botando(), QString::fromUtf8(paso.botan));
+    QCOMPARE(estado->servidorseleccionado, paso.marcador);
+    QVERIFY(form->cxButton1()->isEnabled());
+    QCOMPARE(form->cxButton1()->text(), rotulo(paso.marcador));
+  }
+  QCOMPARE(estado->urltest, inicial.urltest);
+  QCOMPARE(estado->descripciontest, inicial.descripciontest);
   QCOMPARE(mapa->mapasConstruidos, 1);
 }
 
