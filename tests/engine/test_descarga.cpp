@@ -68,8 +68,10 @@ TEST(Descarga, DosPeticionesConSusAgentesYFinLimpio) {
 
 // The readout runs on the 4th, 8th ... notification only, and at most once in
 // kEntregaMinimaMs: a 4th notification sooner after the last hand-over is skipped, and the
-// next chance is four notifications later. Real receives (one each per write of the
-// server), on a clock the test controls: the k-th notification reads instantes[k-1].
+// next chance is four notifications later. Real receives on a clock the test sets: the
+// server writes each piece once the worker has taken the one before (its byte count is
+// stored after it read the clock), so that each is a receive of its own and is seen at
+// its own instant.
 struct CasoEntrega {
   const char* nombre;
   std::vector<int64_t> instantes;  // ms of each receive
@@ -82,21 +84,28 @@ class Entrega : public testing::TestWithParam<CasoEntrega> {};
 TEST_P(Entrega, CadaCuartoAvisoYNoAntesDeDiezMs) {
   const auto& c = GetParam();
   const int recepciones = static_cast<int>(c.instantes.size());
-  ServidorGuion s(sirveFichero({.tam = 100 * recepciones, .trozos = recepciones, .aparte = true}));
+  constexpr int64_t kTrozo = 100;
+  std::atomic<int64_t> ahora{c.instantes[0]};
+  std::atomic<const Descarga*> trabajador{nullptr};
+  ServidorGuion s(sirveFichero(
+      {.tam = kTrozo * recepciones, .trozos = recepciones, .antesDelTrozo = [&](Conexion&, int i) {
+         const Descarga* d = trabajador.load();
+         while (d->bytesrecibidos.load() < kTrozo * i) {
+           if (d->testterminado) return false;
+           std::this_thread::sleep_for(1ms);
+         }
+         ahora = c.instantes[static_cast<std::size_t>(i)];
+         return true;
+       }}));
   std::atomic<int> n{0};
-  const Descarga* trabajador = nullptr;
   auto e = entorno(s.base() + "/f");
   e.muestraDatos = [&] { ++n; };
-  // Read on the worker's thread, before its notification count goes up (and once before any
-  // notification, for the request's time).
-  e.reloj = [&] {
-    return c.instantes[std::min<std::size_t>(static_cast<std::size_t>(trabajador->contadordatos),
-                                             c.instantes.size() - 1)];
-  };
+  e.reloj = [&] { return ahora.load(); };
   Descarga d(e);
   trabajador = &d;
   d.Start();
   esperaFin(d);
+  s.para();  // before the worker goes: the script reads it
   EXPECT_EQ(d.contadordatos, recepciones);
   EXPECT_EQ(n, c.llamadas);
 }
