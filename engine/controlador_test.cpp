@@ -123,8 +123,14 @@ void ControladorTest::comienza() {
   ResultadoRun resultado;
   resultado.servidor = estado_.descripciontest;
   resultado.fecha = fechaLocal(std::time(nullptr));
+  // The window answers during the check: the mode and the server are locked from here on,
+  // so that what the window shows is what runs.
+  vista_.servidorHabilitado(false);
+  vista_.modoHabilitado(false);
   ComprobacionPrevia::Conexion conexion;
   if (!preflight(url, tls, conexion)) {
+    vista_.servidorHabilitado(true);
+    vista_.modoHabilitado(true);
     // The graph stays active: it keeps sampling the aggregate (0 between runs). A check the
     // window abandoned (it is closing) has nothing to tell.
     if (!abandonada_) vista_.mensaje(textos::kFalloServidor);

@@ -1,6 +1,7 @@
 // The readings beyond the rate in the information panel, and the summary a user copies.
 #include <QAction>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,8 +27,8 @@ QLabel* lectura(QWidget* padre, const std::string& texto, const QPoint& sitio) {
   return l;
 }
 
-// The label's place in its column, unless the text would then run past `borde` (a
-// sustained gigabit in the box's sixth cell): then it ends there instead.
+// The label's place in its column, unless the text would then run past `borde`: then it
+// ends there instead.
 void ponTexto(QLabel* l, const std::string& texto, int x, int borde) {
   const QString nuevo = textoQt(texto);
   if (l->text() == nuevo) return;  // the readout calls in many times a second
@@ -37,7 +38,29 @@ void ponTexto(QLabel* l, const std::string& texto, int x, int borde) {
 }
 
 constexpr int kXCelda = 213;     // the text column of the box's right-hand cells
+constexpr int kYCelda = 99;      // the top of the sixth cell's line, as the fifth download's
 constexpr int kXLatencia = 348;  // below the box, in line with its content
+
+// The sixth cell's figure stays between its picture and the box's edge (`desde` to `borde`),
+// on the baseline of the cells' lines. A sustained gigabit (seven digits) fits there in the
+// lines' bold by moving left of the text column; from eight digits (10 Gbit/s) the bold
+// "Sostenida: N Kbps" is wider than the whole place (164 px for ten digits, 143 there), so
+// the regular face of the same size takes over (140 px for ten, the display's limit); a
+// smaller size only past that. The cell's second line stays free below it.
+void ponSostenida(QLabel* l, const std::string& texto, int desde, int borde) {
+  const QString nuevo = textoQt(texto);
+  if (l->text() == nuevo) return;
+  l->setText(nuevo);
+  const QFont caras[] = {fuenteTahoma(11, true), fuenteTahoma(11), fuenteTahoma(10), fuenteTahoma(9)};
+  for (const QFont& cara : caras) {
+    l->setFont(cara);
+    l->adjustSize();
+    if (l->width() <= borde - desde) break;
+  }
+  const int ascenso = QFontMetrics(caras[0]).ascent();
+  l->move(std::clamp(borde - l->width(), desde, kXCelda),
+          kYCelda + ascenso - QFontMetrics(l->font()).ascent());
+}
 
 }  // namespace
 
@@ -46,7 +69,7 @@ void TForm1::creaLecturas() {
   cxImage7 = new QLabel(cxGroupBox1);
   cxImage7->setPixmap(arte(QStringLiteral("velocimetro_pequeno")));
   cxImage7->setGeometry(171, 89, 32, 32);
-  lblSostenida = lectura(cxGroupBox1, textos::sostenida(-1), {kXCelda, 99});
+  lblSostenida = lectura(cxGroupBox1, textos::sostenida(-1), {kXCelda, kYCelda});
 
   // Below the box, left-aligned with its content; the version label follows at 566.
   lblLatenciaReposo = lectura(this, textos::latenciaReposo(-1), {kXLatencia, 515});
@@ -62,9 +85,12 @@ void TForm1::creaLecturas() {
 }
 
 void TForm1::resultados(const ResultadoRun& r) {
+  // The sixth cell: from just past its picture (where a sustained gigabit has always
+  // reached) to the box's inner edge.
+  const int desdeCelda = cxImage7->geometry().right() + 5;
   const int bordeCaja = cxGroupBox1->width() - 3;
   const int bordePanel = pnl2->x() + pnl2->width();
-  ponTexto(lblSostenida, textos::sostenida(r.sostenidaKbps), kXCelda, bordeCaja);
+  ponSostenida(lblSostenida, textos::sostenida(r.sostenidaKbps), desdeCelda, bordeCaja);
   ponTexto(lblLatenciaReposo, textos::latenciaReposo(r.reposoMs), kXLatencia, bordePanel);
   ponTexto(lblLatenciaCarga, textos::latenciaCarga(r.cargaMs, r.reposoMs), kXLatencia, bordePanel);
   accionCopiar->setEnabled(estado_.ultimoRun.has_value());

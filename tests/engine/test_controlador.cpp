@@ -112,8 +112,9 @@ TEST_P(Preflight, FallaSinTrabajadores) {
   if (c.https) url = "https://127.0.0.1:" + std::to_string(s.puerto()) + "/f";
   b.confirma(url);
   b.controlador.cxButton2Click();
-  EXPECT_EQ(b.vista.llamadas, (std::vector<std::string>{"graficaLimpia", "graficaEstiloBarras",
-                                                        "graficaActiva", "mensaje(" + kFallo + ")"}));
+  EXPECT_EQ(b.vista.llamadas,
+            (std::vector<std::string>{"graficaLimpia", "graficaEstiloBarras", "graficaActiva", "servidorOff",
+                                      "modoOff", "servidorOn", "modoOn", "mensaje(" + kFallo + ")"}));
   EXPECT_EQ(b.vista.mensajes[0].texto, textos::kFalloServidor.texto);
   EXPECT_FALSE(b.estado.testencurso);
   EXPECT_FALSE(b.estado.descarga1);
@@ -195,9 +196,11 @@ TEST_P(Run, CompletoYLimpio) {
                                           "graficaEstiloBarras",
                                           "graficaActiva",
                                           "servidorOff",
+                                          "modoOff",
+                                          "servidorOff",
                                           "botonInicio(Cancelar Test de Velocidad,1)",
                                           "modoOff"};
-    EXPECT_EQ(std::vector<std::string>(ll.begin(), ll.begin() + 6), inicio);
+    EXPECT_EQ(std::vector<std::string>(ll.begin(), ll.begin() + 8), inicio);
     const std::vector<std::string> fin{"graficaInactiva", "servidorOn",
                                        "botonInicio(Comenzar Test de Velocidad,0)", "modoOn",
                                        "mensaje(" + kFin + ")"};
@@ -312,6 +315,71 @@ TEST(Controlador, DuranteLaComprobacion) {
   EXPECT_EQ(otro.gets.load(), 0);
   EXPECT_TRUE(otro.s.peticiones().empty());
 }
+
+// The mode and the server button are locked from the moment the server is checked, and
+// unlocked again when the check fails or the window gives it up: a choice made while the
+// window waits for a slow server would otherwise show on the window but not in the run.
+struct CasoBloqueo {
+  const char* nombre;
+  int status;                        // the check's answer, once the test has looked
+  bool abandonada;                   // the window gives the check up instead (it is closing)
+  std::vector<std::string> despues;  // the calls that follow the check
+};
+
+class Bloqueo : public testing::TestWithParam<CasoBloqueo> {};
+
+TEST_P(Bloqueo, ModoYServidorDuranteLaComprobacion) {
+  const auto c = GetParam();
+  Hito recibida, puerta;
+  std::atomic<bool> primera{true};
+  ServidorGuion s([&](Conexion& cx) {
+    for (;;) {
+      const std::string p = cx.leePeticion();
+      if (p.empty()) return;
+      if (primera.exchange(false)) {
+        recibida.marca();
+        if (!puerta.espera() || c.abandonada) return cx.esperaCierre();
+      }
+      cx.envia(respuesta(c.status, "Content-Length: 1000\r\n"));
+      if (p.rfind("GET", 0) == 0) cx.enviaCuerpo(1000);
+    }
+  });
+  Banco b;
+  b.vista.modo = 0;
+  b.confirma(s.base() + "/f");
+  std::vector<std::string> durante;
+  b.bucle.publica([&] {
+    // The check's HEAD has reached the server, which holds its answer.
+    ASSERT_TRUE(recibida.espera());
+    durante = b.vista.llamadas;
+    if (c.abandonada) b.controlador.abandona();
+    puerta.marca();
+  });
+  b.controlador.cxButton2Click();
+  EXPECT_EQ(durante, (std::vector<std::string>{"graficaLimpia", "graficaEstiloBarras", "graficaActiva",
+                                               "servidorOff", "modoOff"}));
+  ASSERT_GE(b.vista.llamadas.size(), durante.size());
+  EXPECT_EQ(std::vector<std::string>(b.vista.llamadas.begin() + durante.size(),
+                                     b.vista.llamadas.begin() + durante.size() + c.despues.size()),
+            c.despues);
+  const bool sinRun = c.status != 200 || c.abandonada;
+  if (sinRun) {
+    EXPECT_EQ(b.vista.llamadas.size(), durante.size() + c.despues.size());
+  }
+  EXPECT_EQ(b.titulos(),
+            sinRun ? std::vector<std::string>(c.abandonada ? 0 : 1, kFallo) : std::vector<std::string>{kFin});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, Bloqueo,
+    testing::Values(CasoBloqueo{"failed", 404, false, {"servidorOn", "modoOn", "mensaje(" + kFallo + ")"}},
+                    CasoBloqueo{"abandoned", 200, true, {"servidorOn", "modoOn"}},
+                    // Passed: the run keeps both locked until its end.
+                    CasoBloqueo{"passed",
+                                200,
+                                false,
+                                {"servidorOff", "botonInicio(Cancelar Test de Velocidad,1)", "modoOff"}}),
+    [](const auto& p) { return std::string(p.param.nombre); });
 
 TEST(Controlador, PulsacionTrasElBucleNoHaceNada) {
   Servidor srv(10'000);

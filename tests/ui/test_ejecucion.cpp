@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
@@ -282,12 +283,16 @@ void TestEjecucion::ventanaVivaDuranteLaComprobacion() {
   b.form.cxRadioGroup2Items->button(0)->setChecked(true);
   Usuario usuario(b.form);
 
+  QWidget mapa;
+  b.form.setVentanaMapa(&mapa);
+
   // Ticks of a timer on the UI thread during the check: a blocked thread shows as one long
   // gap. A press of the button in the middle of the check, once the server holds its
-  // answer, must change nothing.
+  // answer, must change nothing; nor may the mode or the server, whose controls are locked
+  // from the start of the check.
   QElapsedTimer reloj;
   qint64 anterior = -1, hueco = 0;
-  bool pulsado = false;
+  bool pulsado = false, bloqueados = false;
   QTimer pulso;
   QObject::connect(&pulso, &QTimer::timeout, [&] {
     const qint64 t = reloj.elapsed();
@@ -295,7 +300,11 @@ void TestEjecucion::ventanaVivaDuranteLaComprobacion() {
     anterior = t;
     if (!pulsado && servidor.retenida.alcanzado()) {
       pulsado = true;
+      bloqueados = !b.form.cxButton1->isEnabled() && !b.form.cxRadioGroup2->isEnabled() &&
+                   b.form.cxButton2->isEnabled();
       QTest::mouseClick(b.form.cxButton2, Qt::LeftButton);
+      QTest::mouseClick(b.form.cxRadioGroup2Item1, Qt::LeftButton);
+      QTest::mouseClick(b.form.cxButton1, Qt::LeftButton);
       servidor.actuado.marca();
     }
   });
@@ -313,6 +322,14 @@ void TestEjecucion::ventanaVivaDuranteLaComprobacion() {
   QVERIFY(!b.estado.testcancelado);
   QVERIFY(!b.estado.testencurso);
   QCOMPARE(b.form.cxButton2->text(), QStringLiteral("Comenzar Test de Velocidad"));
+  QVERIFY2(bloqueados, "the mode or the server button could be used during the check");
+  QCOMPARE(b.form.modoTest(), 0);
+  QVERIFY(!mapa.isVisible());
+  // The run, if any, was what the window showed: one download (check, size, file).
+  if (demoraMs >= 0) QCOMPARE(servidor.s.peticiones().size(), std::size_t(3));
+  // After the run, or the failed check, both can be used again.
+  QVERIFY(b.form.cxButton1->isEnabled());
+  QVERIFY(b.form.cxRadioGroup2->isEnabled());
 }
 
 void TestEjecucion::cerrarDuranteLaComprobacion() {
@@ -322,9 +339,11 @@ void TestEjecucion::cerrarDuranteLaComprobacion() {
   Usuario usuario(b.form);
   // Closed once the server holds the check's request.
   QElapsedTimer reloj;
+  bool bloqueados = false;
   QTimer cierre;
   QObject::connect(&cierre, &QTimer::timeout, [&] {
     if (reloj.isValid() || !servidor.retenida.alcanzado()) return;
+    bloqueados = !b.form.cxButton1->isEnabled() && !b.form.cxRadioGroup2->isEnabled();
     reloj.start();
     b.form.close();
   });
@@ -338,6 +357,10 @@ void TestEjecucion::cerrarDuranteLaComprobacion() {
   QVERIFY(usuario.titulos.isEmpty());
   QVERIFY(!b.form.isVisible());
   QCOMPARE(cerrada.count(), 1);
+  // Locked for the check, and unlocked when it was given up.
+  QVERIFY(bloqueados);
+  QVERIFY(b.form.cxButton1->isEnabled());
+  QVERIFY(b.form.cxRadioGroup2->isEnabled());
 }
 
 QTEST_MAIN(TestEjecucion)

@@ -44,6 +44,9 @@ class TestTForm1 : public QObject {
   void sinMapaElBotonLoDice();
   void mensajeNoBloqueaLaVentana();
   void resultadosEnElPanelYAlPortapapeles();
+  void lecturasEnSuSitio_data();
+  void lecturasEnSuSitio();
+  void lineasDeDescargaEnSuCelda();
 
  private:
   struct Banco {
@@ -399,8 +402,7 @@ void TestTForm1::resultadosEnElPanelYAlPortapapeles() {
   QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier);
   QCOMPARE(portapapeles->text(), QStringLiteral("lo que el usuario copió"));
 
-  // A run ends with the widest figures there can be: a sustained gigabit, the longest
-  // latency a probe waits for. Each reading is shown whole, inside the panel.
+  // A run ends (lecturasEnSuSitio tries the widest figures).
   ResultadoRun r;
   r.servidor = "Test desde OVH - Paris (Francia)";
   r.fecha = "2026-12-16 09:30";
@@ -415,15 +417,6 @@ void TestTForm1::resultadosEnElPanelYAlPortapapeles() {
   QCOMPARE(f.lblLatenciaReposo->text(), QStringLiteral("Latencia en reposo: 12 ms"));
   QCOMPARE(f.lblLatenciaCarga->text(),
            QStringLiteral("Latencia en carga: 3000 ms (+2988 ms, calificación F)"));
-  const QRect caja = f.cxGroupBox1->contentsRect();
-  QVERIFY2(caja.contains(f.lblSostenida->geometry()), "the sixth cell's text runs past the box");
-  QVERIFY(f.lblSostenida->width() >= f.lblSostenida->sizeHint().width());
-  QVERIFY(!f.lblSostenida->geometry().intersects(f.cxLabel7->geometry()));
-  const QRect panel(f.pnl2->x(), 506, f.pnl2->width(), 566 - 506);
-  for (QLabel* l : {f.lblLatenciaReposo, f.lblLatenciaCarga}) {
-    QVERIFY2(panel.contains(l->geometry()), qPrintable(l->text()));
-    QVERIFY(l->width() >= l->sizeHint().width());
-  }
 
   QVERIFY(f.accionCopiar->isEnabled());
   QTest::keyClick(&f, Qt::Key_C, Qt::ControlModifier);
@@ -433,6 +426,90 @@ void TestTForm1::resultadosEnElPanelYAlPortapapeles() {
   f.accionCopiar->trigger();
   QVERIFY(portapapeles->text().startsWith(
       QStringLiteral("Zarvel v12 - Test de Velocidad\nServidor: Test desde OVH")));
+}
+
+// Every reading the panel can show stays whole in its place, up to the display's ten digits:
+// the sustained rate between the sixth cell's picture and the box's edge, on the baseline of
+// the cells' lines, with the cell's second line left free; the latencies in the panel
+// between the box and the version line. A rest latency reaches at most the check's 5 s
+// connect time-out and a loaded one the probe's 3 s wait; the last row goes beyond both.
+void TestTForm1::lecturasEnSuSitio_data() {
+  QTest::addColumn<qint64>("sostenida");
+  QTest::addColumn<double>("reposo");
+  QTest::addColumn<double>("carga");
+  QTest::newRow("nothing measured") << qint64(-1) << -1.0 << -1.0;
+  QTest::newRow("1 Gbit/s") << qint64(1'000'000) << 12.4 << 2999.6;
+  QTest::newRow("10 Gbit/s, eight digits") << qint64(10'000'000) << 0.4 << 3000.0;
+  QTest::newRow("nine digits") << qint64(999'999'999) << 5000.0 << 3000.0;
+  QTest::newRow("the display's ten digits") << qint64(9'999'999'999) << 5000.0 << 3000.0;
+  QTest::newRow("latencies past any wait") << qint64(9'999'999'999) << 99'999.0 << 999'999.0;
+}
+
+void TestTForm1::lecturasEnSuSitio() {
+  QFETCH(qint64, sostenida);
+  QFETCH(double, reposo);
+  QFETCH(double, carga);
+  Banco b;
+  TForm1& f = b.form;
+  f.show();
+  ResultadoRun r;
+  r.sostenidaKbps = sostenida;
+  r.reposoMs = reposo;
+  r.cargaMs = carga;
+  f.resultados(r);
+
+  QLabel* s = f.lblSostenida;
+  QCOMPARE(s->text(), QString::fromStdString(textos::sostenida(sostenida)));
+  const QRect caja = f.cxGroupBox1->contentsRect();
+  const QRect imagen = f.cxImage7->geometry();
+  QVERIFY2(s->x() > imagen.right() && s->geometry().right() <= caja.right(),
+           qPrintable(QStringLiteral("%1 at %2 to %3; its picture ends at %4, the box at %5")
+                          .arg(s->text())
+                          .arg(s->x())
+                          .arg(s->geometry().right())
+                          .arg(imagen.right())
+                          .arg(caja.right())));
+  QVERIFY(s->width() >= s->sizeHint().width());
+  QVERIFY(!s->geometry().intersects(f.cxLabel7->geometry()));
+  // The lines' face and size; from 10 Gbit/s (eight digits) in the regular face.
+  QCOMPARE(QFontInfo(s->font()).pixelSize(), 11);
+  QCOMPARE(s->font().bold(), sostenida < 10'000'000);
+  QCOMPARE(s->y() + QFontMetrics(s->font()).ascent(),
+           f.cxLabel7->y() + QFontMetrics(f.cxLabel7->font()).ascent());
+  // The cell's second line: free below the figure, and inside the box.
+  const int segunda = f.cxLabel7->y() + 15;
+  QVERIFY(s->geometry().bottom() < segunda);
+  QVERIFY(segunda + f.cxLabel7->height() <= caja.bottom() + 1);
+
+  const QRect panel(f.pnl2->x(), f.cxGroupBox1->geometry().bottom() + 1, f.pnl2->width(),
+                    f.lbl4->y() - f.cxGroupBox1->geometry().bottom() - 1);
+  for (QLabel* l : {f.lblLatenciaReposo, f.lblLatenciaCarga}) {
+    QVERIFY2(panel.contains(l->geometry()), qPrintable(l->text()));
+    QVERIFY(l->width() >= l->sizeHint().width());
+  }
+}
+
+// The download lines keep their text, place and face (none of them may change): in the
+// right-hand column a rate of the display's ten digits stays inside the box; in the left-hand
+// one eight digits (99999999 Kbps, 100 Gbit/s on one download) end before the next cell's
+// picture, and nine or ten would reach over it.
+void TestTForm1::lineasDeDescargaEnSuCelda() {
+  Banco b;
+  TForm1& f = b.form;
+  QLabel* lineas[] = {f.cxLabel3, f.cxLabel4, f.cxLabel5, f.cxLabel6, f.cxLabel7};
+  // Each cell's picture, the sixth's included.
+  QLabel* imagenes[] = {f.cxImage2, f.cxImage3, f.cxImage4, f.cxImage5, f.cxImage6, f.cxImage7};
+  const QRect caja = f.cxGroupBox1->contentsRect();
+  for (int n = 1; n <= 5; ++n) {
+    QLabel* l = lineas[n - 1];
+    const QPoint sitio = l->pos();
+    const bool derecha = n % 2 == 0;
+    f.linea(n, textos::lineaActiva(n, derecha ? 9'999'999'999 : 99'999'999));
+    QCOMPARE(l->pos(), sitio);
+    QVERIFY(l->width() >= l->sizeHint().width());
+    const int borde = derecha ? caja.right() : imagenes[n]->x() - 1;
+    QVERIFY2(l->geometry().right() <= borde, qPrintable(l->text()));
+  }
 }
 
 QTEST_MAIN(TestTForm1)
