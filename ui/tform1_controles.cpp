@@ -132,6 +132,9 @@ void TForm1::creaColumnaDerecha() {
   LinkLabel1->setTextFormat(Qt::RichText);
   LinkLabel1->setOpenExternalLinks(false);
   LinkLabel1->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  // Qt's own menu for a link ("Copy Link Location") is English: a right click on the link
+  // brings up the window's menu instead.
+  LinkLabel1->setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void TForm1::creaGrupoHilos() {

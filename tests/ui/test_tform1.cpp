@@ -3,10 +3,13 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTimer>
@@ -47,6 +50,7 @@ class TestTForm1 : public QObject {
   void lecturasEnSuSitio_data();
   void lecturasEnSuSitio();
   void lineasDeDescargaEnSuCelda();
+  void menusEnEspanol();
 
  private:
   struct Banco {
@@ -510,6 +514,71 @@ void TestTForm1::lineasDeDescargaEnSuCelda() {
     const int borde = derecha ? caja.right() : imagenes[n]->x() - 1;
     QVERIFY2(l->geometry().right() <= borde, qPrintable(l->text()));
   }
+}
+
+namespace {
+
+// The texts of the menu a right click on `w` brings up (at `donde`, in its coordinates),
+// whatever kind of menu it is; empty when none comes up. The menu is closed again.
+QStringList menuDe(QWidget* w, QPoint donde) {
+  QStringList textos;
+  bool visto = false;
+  const auto lee = [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || visto) return;
+    visto = true;
+    for (QAction* a : menu->actions()) textos << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    menu->close();
+  };
+  // A menu that waits for its choice is read from inside its own loop; one that does not
+  // is still up once the event has been handled.
+  QTimer sondeo;
+  QObject::connect(&sondeo, &QTimer::timeout, lee);
+  sondeo.start(10);
+  QContextMenuEvent e(QContextMenuEvent::Mouse, donde, w->mapToGlobal(donde));
+  QApplication::sendEvent(w, &e);
+  QElapsedTimer reloj;
+  reloj.start();
+  while (!visto && reloj.elapsed() < 300) {
+    lee();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return textos;
+}
+
+}  // namespace
+
+// Nothing the windows show is English. A right click on the maker's link brings up the
+// window's own menu, not the label's "Copy Link Location"; the text of a message box has no
+// menu ("Copy", "Select All"): its Ctrl+C copies the whole box.
+void TestTForm1::menusEnEspanol() {
+  Banco b;
+  TForm1& f = b.form;
+  f.setFixedWidth(709);
+  f.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&f));
+  const QStringList propio{QStringLiteral("Copiar resultados")};
+  QCOMPARE(menuDe(&f, QPoint(500, 300)), propio);
+  // On the link's text (right-aligned in its label).
+  QLabel* enlace = f.LinkLabel1;
+  QCOMPARE(menuDe(enlace, QPoint(enlace->width() - 20, enlace->height() / 2)), propio);
+
+  QStringList enLaCaja{QStringLiteral("sin abrir")};
+  QTimer sondeo;
+  QObject::connect(&sondeo, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* caja = qobject_cast<QMessageBox*>(w);
+      if (!caja || !caja->isVisible()) continue;
+      sondeo.stop();
+      auto* texto = caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+      enLaCaja =
+          texto ? menuDe(texto, QPoint(5, texto->height() / 2)) : QStringList{QStringLiteral("sin texto")};
+      caja->button(QMessageBox::Ok)->click();
+    }
+  });
+  sondeo.start(20);
+  f.mensaje(textos::kSinServidor);
+  QCOMPARE(enLaCaja, QStringList());
 }
 
 QTEST_MAIN(TestTForm1)
