@@ -62,12 +62,15 @@ int main(int argc, char** argv) {
 
   // Loaded and created hidden once the main window is on screen; its map page starts loading
   // at once. Without the module the main window works on, and its server button says so.
+  // The reason goes to the log once: the window asks again at every press of the button.
   std::unique_ptr<QWidget> form2;
+  bool sinMapaDicho = false;
   form1.setFabricaMapa([&]() -> QWidget* {
     QString error;
     const CreaMapa crea = cargaModuloMapa(carpetaModulos(), error);
     if (!crea) {
-      qWarning("No se ha podido cargar el mapa de servidores: %s", qPrintable(error));
+      if (!sinMapaDicho) qWarning("No se ha podido cargar el mapa de servidores: %s", qPrintable(error));
+      sinMapaDicho = true;
       return nullptr;
     }
     form2.reset(crea(estado));
