@@ -27,7 +27,7 @@ for pulsacion in 1 2; do
   [ -n "$caja" ] || { echo "FAIL: press $pulsacion of the server button: no '$CAJA' box"; exit 1; }
   xdotool windowfocus --sync "$caja"
   xdotool key --clearmodifiers Return
-  for i in $(seq 100); do
+  for _ in $(seq 100); do
     xdotool search --onlyvisible --name "^$CAJA\$" >/dev/null 2>&1 || break
     sleep 0.1
   done
