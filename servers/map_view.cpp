@@ -1,5 +1,6 @@
 #include "map_view.h"
 
+#include <QByteArray>
 #include <QLoggingCategory>
 #include <QMetaEnum>
 #include <QTimer>
@@ -22,6 +23,18 @@ namespace {
 constexpr std::size_t kMaxReloads = 3;
 constexpr qint64 kReloadWindowMs = 60'000;
 
+// The browser engine speaks the program's language, not the machine's: the language of the
+// texts it draws itself and the one a page (a hosted map's controls among them) is told the
+// user reads. Qt passes the engine a --lang of its default locale (English under the C
+// locale) unless the flags it reads when the first profile is made carry one; a --lang the
+// user put there stays.
+void speakSpanish() {
+  QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+  if (flags.contains("--lang=")) return;
+  if (!flags.isEmpty()) flags += ' ';
+  qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + "--lang=es");
+}
+
 }  // namespace
 
 QUrl MapView::pageUrl(bool hosted) {
@@ -33,6 +46,7 @@ MapView::MapView(MapConfig config, QWidget* parent) : QWebEngineView(parent), co
   viewport_ = {config_.centerLat, config_.centerLon, config_.zoom};
   clock_.start();
   filter_ = std::make_unique<MapRequestFilter>(hosted);
+  speakSpanish();
   profile_ = new QWebEngineProfile();  // no storage name: off the record
   profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
   profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);

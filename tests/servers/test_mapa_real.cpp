@@ -15,6 +15,7 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QLocale>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
@@ -108,6 +109,7 @@ class TestMapaReal : public QObject {
  private slots:
   void initTestCase();
   void paginaCargadaUnaVezYMapaConstruido();
+  void paginaEnEspanol();
   void marcadoresDondeLosPoneLaProyeccion();
   void clicDelRatonEnLaCabezaDelPin();
   void cadaMarcadorSeAlcanzaConElRaton();
@@ -181,6 +183,8 @@ bool TestMapaReal::ponVista(double lat, double lon, int zoom) {
 void TestMapaReal::initTestCase() {
   // A developer's own key in the shell must not turn this into the hosted map.
   qunsetenv("ZARVEL_MAPS_API_KEY");
+  // A machine in English, whatever this one is: Qt would tell the browser so.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   auto vista = std::make_unique<MapView>(configuracionMapa());
   mapa = vista.get();
   pagina()->scripts().insert(guionDePrueba());
@@ -207,6 +211,16 @@ void TestMapaReal::paginaCargadaUnaVezYMapaConstruido() {
   // A second build request (a window that asked twice) draws nothing more.
   mapa->doMap();
   QCOMPARE(js(pagina(), kMarcadores + QStringLiteral(".length")).toInt(), kNumServidores);
+}
+
+// The browser speaks the program's language, whatever the machine's (English here): the
+// page, and so a hosted map's own controls, see Spanish.
+void TestMapaReal::paginaEnEspanol() {
+  QCOMPARE(js(pagina(), QStringLiteral("navigator.language")).toString(), QStringLiteral("es"));
+  QCOMPARE(js(pagina(), QStringLiteral("navigator.languages.join()")).toString(), QStringLiteral("es"));
+  QVERIFY(js(pagina(), QStringLiteral("Intl.DateTimeFormat().resolvedOptions().locale"))
+              .toString()
+              .startsWith(QLatin1String("es")));
 }
 
 void TestMapaReal::marcadoresDondeLosPoneLaProyeccion() {
