@@ -27,6 +27,10 @@ QString preparaEntorno() {
   ::setenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1", 0);
   // Its sandbox refuses to start as root.
   if (::geteuid() == 0) ::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+  // The program keeps no files: Mesa would keep the shaders the map's first paint compiles
+  // in ~/.cache/mesa_shader_cache. Read at the first GL context, in this process and in the
+  // engine's, which inherit it. (Qt's own shader cache is the application's attribute.)
+  ::setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
   if (std::getenv("XDG_RUNTIME_DIR")) return {};
   char plantilla[] = "/tmp/zarvel-runtime-XXXXXX";  // mkdtemp makes it 0700
   const char* carpeta = ::mkdtemp(plantilla);
@@ -48,6 +52,8 @@ int main(int argc, char** argv) {
   EstadoTest estado;
   // The map's browser engine shares its GL contexts with the application's.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  // Nor does Qt keep the compiled shaders in ~/.cache/qtshadercache-*.
+  QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
   QApplication app(argc, argv);
   QApplication::setFont(fuenteTahoma());
   QApplication::setWindowIcon(iconoVentana());
