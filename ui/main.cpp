@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
   EstadoTest estado;
   // The map's browser engine shares its GL contexts with the application's.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-  // Nor does Qt keep the compiled shaders in ~/.cache/qtshadercache-*.
+  // Nor Qt's own shader cache (~/.cache/qtshadercache-*, for drivers that hand out compiled
+  // programs; Mesa does not once its cache is off).
   QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
   QApplication app(argc, argv);
   QApplication::setFont(fuenteTahoma());
