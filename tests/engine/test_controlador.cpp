@@ -338,7 +338,10 @@ TEST_P(Bloqueo, ModoYServidorDuranteLaComprobacion) {
       if (p.empty()) return;
       if (primera.exchange(false)) {
         recibida.marca();
-        if (!puerta.espera() || c.abandonada) return cx.esperaCierre();
+        if (!puerta.espera() || c.abandonada) {
+          cx.esperaCierre();
+          return;
+        }
       }
       cx.envia(respuesta(c.status, "Content-Length: 1000\r\n"));
       if (p.rfind("GET", 0) == 0) cx.enviaCuerpo(1000);
@@ -358,7 +361,7 @@ TEST_P(Bloqueo, ModoYServidorDuranteLaComprobacion) {
   b.controlador.cxButton2Click();
   EXPECT_EQ(durante, (std::vector<std::string>{"graficaLimpia", "graficaEstiloBarras", "graficaActiva",
                                                "servidorOff", "modoOff"}));
-  ASSERT_GE(b.vista.llamadas.size(), durante.size());
+  ASSERT_GE(b.vista.llamadas.size(), durante.size() + c.despues.size());
   EXPECT_EQ(std::vector<std::string>(b.vista.llamadas.begin() + durante.size(),
                                      b.vista.llamadas.begin() + durante.size() + c.despues.size()),
             c.despues);
