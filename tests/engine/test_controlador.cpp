@@ -332,21 +332,14 @@ TEST_P(Bloqueo, ModoYServidorDuranteLaComprobacion) {
   const auto c = GetParam();
   Hito recibida, puerta;
   std::atomic<bool> primera{true};
-  ServidorGuion s([&](Conexion& cx) {
-    for (;;) {
-      const std::string p = cx.leePeticion();
-      if (p.empty()) return;
-      if (primera.exchange(false)) {
-        recibida.marca();
-        if (!puerta.espera() || c.abandonada) {
-          cx.esperaCierre();
-          return;
-        }
-      }
-      cx.envia(respuesta(c.status, "Content-Length: 1000\r\n"));
-      if (p.rfind("GET", 0) == 0) cx.enviaCuerpo(1000);
-    }
-  });
+  ServidorGuion s(sirveFichero({.tam = 1000, .antesDeResponder = [&](Conexion& cx, const std::string&) {
+                                  if (!primera.exchange(false)) return true;
+                                  recibida.marca();
+                                  if (!puerta.espera() || c.abandonada) return cx.esperaCierre(), false;
+                                  if (c.status == 200) return true;
+                                  cx.envia(respuesta(c.status, "Content-Length: 0\r\n"));
+                                  return false;
+                                }}));
   Banco b;
   b.vista.modo = 0;
   b.confirma(s.base() + "/f");
