@@ -8,6 +8,7 @@
 #include "ejecutor_ui.h"
 #include "estado_test.h"
 #include "lectura_en_vivo.h"
+#include "marcas_run.h"
 #include "resultado_run.h"
 #include "sonda_latencia.h"
 #include "textos.h"
@@ -70,7 +71,7 @@ void ControladorTest::iniciaSonda(const ComprobacionPrevia::Conexion& conexion) 
   // same queue) as the downloads without a name lookup of their own.
   if (conexion.direccion.empty()) return;
   estado_.sonda = std::make_unique<SondaLatencia>(conexion.direccion, conexion.puerto, kPeriodoSondaMs,
-                                                  kEsperaSondaMs, opciones_.reloj);
+                                                  kEsperaSondaMs, opciones_.reloj, estado_.marcas.get());
   estado_.sonda->Start();
 }
 
@@ -79,7 +80,13 @@ void ControladorTest::cierraResultado(int n) {
   // for a window gets its whole transfer's rate as its sustained one, which the live
   // readout leaves out.
   ResultadoRun& r = estado_.resultado;
-  r.sostenidaKbps = estado_.registro.sostenidaKbps();
+  const CifrasTasa c = estado_.registro.cifras();
+  r.maximaKbps = estado_.vmaxima;
+  r.sostenidaKbps = c.sostenidaKbps;
+  r.conConfianza = c.sostenidaKbps >= 0;
+  r.confianza = c.confianza;
+  r.corta = c.corta;
+  r.duracionMs = c.duracionMs;
   estado_.sonda.reset();
   bool errores = false;
   for (int i = 1; i <= n; ++i) {
@@ -142,7 +149,9 @@ void ControladorTest::comienza() {
   estado_.testencurso = true;
   estado_.vmaxima = 0;
   estado_.registro = {};
+  estado_.marcas = std::make_unique<MarcasRun>();
   resultado.descargas = n;
+  resultado.extendida = vista_.pruebaExtendida();
   if (conexion.handshakeUs >= 0) resultado.reposoMs = conexion.handshakeUs / 1000.0;
   estado_.resultado = resultado;
   vista_.resultados(estado_.resultado);
@@ -160,6 +169,10 @@ void ControladorTest::comienza() {
   entorno.muestraDatos = [this] { ejecutor_.ejecutaYEspera([this] { lectura_.MuestraDatos(); }); };
   entorno.alTerminar = [this] { ejecutor_.despierta(); };
   entorno.caBundle = opciones_.caBundle;
+  // The downloads meet the server the check reached, and the probe with them.
+  entorno.direccion = conexion.direccion;
+  entorno.marcas = estado_.marcas.get();
+  entorno.duracionMinimaMs = resultado.extendida ? kDuracionExtendidaMs : 0;
   for (int i = 1; i <= n; ++i) estado_.descarga(i) = std::make_unique<Descarga>(entorno);
   for (int i = 1; i <= n; ++i) estado_.descarga(i)->Start();
 
@@ -187,12 +200,19 @@ void ControladorTest::cierra(int n) {
 
   for (int i = 1; i <= n; ++i) estado_.descarga(i).reset();
 
-  vista_.mensaje(textos::finalizado(estado_.vmaxima));
+  const ResultadoRun& r = estado_.resultado;
+  vista_.mensaje(r.corta ? textos::finalizadoCorto(estado_.vmaxima, r.duracionMs, estado_.testcancelado,
+                                                   r.extendida, n == 5)
+                         : textos::finalizado(estado_.vmaxima));
   estado_.testencurso = false;
 }
 
 void ControladorTest::cancela() {
   estado_.testcancelado = true;
+  // The run ends at the press, not when its message is dismissed: the idle time after it
+  // is not the link's, for the rate as for the latency.
+  lectura_.cierraRegistro();
+  if (estado_.sonda) estado_.sonda->Para();
   const int n = numeroDescargas();
   for (int i = 1; i <= n; ++i) {
     const auto& d = estado_.descarga(i);

@@ -29,6 +29,11 @@ class ControladorTest {
   // The click of the start/cancel button. Ignored while the server is being checked.
   void cxButton2Click();
 
+  // The extended test measures at least this long from the run's first body byte: ten
+  // seconds, as testers measure for a time and not for a file; enough for TCP to leave slow
+  // start at a gigabit and 100 ms, and for six windows or more.
+  static constexpr int64_t kDuracionExtendidaMs = 10000;
+
   // Between the press and the end of the run's closing message (the check included).
   bool ocupado() const;
   // Ends a check in progress without its failure message (the window is closing). A run

@@ -1,8 +1,11 @@
 #include "descarga.h"
 
+#include <algorithm>
+
 #include "http/http_client.h"
 #include "http/memory_sink.h"
 #include "http/transport.h"
+#include "marcas_run.h"
 #include "medida.h"
 #include "reloj.h"
 
@@ -67,6 +70,7 @@ void Descarga::descarga() {
     t->ConnectTimeout = kTimeoutMs;
   }
   web->setTransport(entorno_.tls ? static_cast<Transport*>(iossl.get()) : static_cast<Transport*>(io.get()));
+  if (!entorno_.direccion.empty()) web->pinAddress(entorno_.direccion);
 
   web->Head(entorno_.url);
   tamfichero = web->ContentLength();
@@ -77,18 +81,47 @@ void Descarga::descarga() {
   web->OnWork = [this](int64_t workCount) { Trabajo(web.get(), 0, workCount); };
   web->UserAgent = kAgenteDescarga;
   tinicial.store(ahora(), std::memory_order_relaxed);
+  ++ficheros;
   web->Get(entorno_.url, *buffer);
+  // The extended test asks again, on the same connection when the server kept it, until the
+  // run has measured long enough. A file with no body would never get there.
+  while (entorno_.duracionMinimaMs > 0 && entorno_.marcas && ultimoCount_ > 0 && !desconectada_) {
+    const int64_t primer = entorno_.marcas->primerByteMs.load(std::memory_order_acquire);
+    if (primer < 0 || ahora() - primer >= entorno_.duracionMinimaMs) break;
+    previos_ += ultimoCount_;
+    ultimoCount_ = 0;
+    pausadesde.store(ahora(), std::memory_order_relaxed);
+    ++ficheros;
+    web->Get(entorno_.url, *buffer);
+  }
+  pausadesde.store(-1, std::memory_order_relaxed);
 }
 
 void Descarga::Trabajo(void* /*ASender*/, int /*AWorkMode*/, int64_t AWorkCount) {
   buffer->seek(0);
   const int64_t t = ahora();
+  if (AWorkCount > 0 && entorno_.marcas && entorno_.marcas->primerByteMs.load(std::memory_order_relaxed) < 0)
+    entorno_.marcas->anotaPrimerByte(t);
+  const int64_t desde = pausadesde.load(std::memory_order_relaxed);
+  if (desde >= 0 && AWorkCount > 0) {
+    pausams.store(pausams.load(std::memory_order_relaxed) + (t - desde), std::memory_order_relaxed);
+    pausadesde.store(-1, std::memory_order_relaxed);
+  }
+  ultimoCount_ = AWorkCount;
+  const int64_t total = previos_ + AWorkCount;
   tfinal.store(t, std::memory_order_relaxed);
-  // Release: a reader that sees these bytes also sees tinicial and tfinal at least this new.
-  bytesrecibidos.store(AWorkCount, std::memory_order_release);
-  vmedia.store(tasaEnVivoKbps(AWorkCount, t - tinicial.load(std::memory_order_relaxed)),
-               std::memory_order_relaxed);
-  progreso.store(porcentaje(AWorkCount, tamfichero), std::memory_order_relaxed);
+  // Release: a reader that sees these bytes also sees tinicial, tfinal and the pauses at
+  // least this new.
+  bytesrecibidos.store(total, std::memory_order_release);
+  vmedia.store(tasaEnVivoKbps(total, t - tinicial.load(std::memory_order_relaxed)), std::memory_order_relaxed);
+  int64_t p = ficheros.load(std::memory_order_relaxed) <= 1 ? porcentaje(AWorkCount, tamfichero) : 0;
+  if (entorno_.duracionMinimaMs > 0 && entorno_.marcas) {
+    // The extended test's bar follows its time, or its first file when that is slower.
+    const int64_t primer = entorno_.marcas->primerByteMs.load(std::memory_order_relaxed);
+    if (primer >= 0) p = std::max(p, std::min<int64_t>(100, (t - primer) * 100 / entorno_.duracionMinimaMs));
+    p = std::min<int64_t>(p, 100);
+  }
+  progreso.store(p, std::memory_order_relaxed);
   ++contadordatos;
   if (contadordatos % 4 != 0 || !entorno_.muestraDatos) return;
   if (entregada_ && t - tentrega_ < kEntregaMinimaMs) return;

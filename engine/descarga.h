@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+struct MarcasRun;
 class HttpClient;
 class PlainTransport;
 class TlsTransport;
@@ -34,6 +35,11 @@ class Descarga {
     std::function<void()> muestraDatos;  // runs the readout on the UI thread and waits
     std::function<void()> alTerminar;    // after testterminado: wakes the UI thread
     std::string caBundle;                // tests only: their own CA
+    std::string direccion;               // the address the check reached: every connection goes there
+    MarcasRun* marcas = nullptr;         // the run's shared moments; outlives the worker
+    // The extended test: while less than this has passed since the run's first body byte,
+    // a finished file is asked for again (0: one file, as always).
+    int64_t duracionMinimaMs = 0;
   };
 
   explicit Descarga(Entorno entorno);
@@ -79,6 +85,12 @@ class Descarga {
   // before): a round trip to the server, taken before any of this run's bodies flow when
   // the worker is the first to connect.
   std::atomic<int64_t> handshakeus{-1};
+  // The extended test's idle time between a file's last byte and the next one's first, ms on
+  // the run's clock: the sum of the pauses over, and when the one in progress began (-1:
+  // none). Stored before the bytes that end a pause.
+  std::atomic<int64_t> pausams{0};
+  std::atomic<int64_t> pausadesde{-1};
+  std::atomic<int> ficheros{0};  // GETs begun
 
   // Worker thread only.
   int64_t contadordatos = 0;  // notifications so far
@@ -92,6 +104,8 @@ class Descarga {
   Entorno entorno_;
   std::mutex mutex_;  // guards `web` against Desconecta
   std::atomic<bool> desconectada_{false};
+  int64_t previos_ = 0;     // body bytes of the files before the one in progress
+  int64_t ultimoCount_ = 0; // AWorkCount of the latest notification
   int64_t tentrega_ = 0;  // ms of the latest hand-over of the readout
   bool entregada_ = false;
   std::thread hilo_;

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "descarga.h"
+#include "marcas_run.h"
 #include "sonda_latencia.h"
 
 EstadoTest::EstadoTest() : descripciontest(kSinServidor) {}

@@ -17,6 +17,7 @@
 
 class Descarga;
 class SondaLatencia;
+struct MarcasRun;
 
 struct EstadoTest {
   EstadoTest();
@@ -50,6 +51,9 @@ struct EstadoTest {
   // Times handshakes to the server while the run's downloads fill the link; only during a
   // run.
   std::unique_ptr<SondaLatencia> sonda;
+  // The current (or last) run's shared moments (its first body byte), for the workers and
+  // the probe; replaced at each run's start.
+  std::unique_ptr<MarcasRun> marcas;
 
   // The workers of the current run: slot 1 in both modes, slots 2 to 5 in five-download
   // mode only. They hold workers only between the creation and the release of a run.

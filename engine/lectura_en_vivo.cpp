@@ -7,6 +7,8 @@
 
 #include "descarga.h"
 #include "estado_test.h"
+#include "latencia_run.h"
+#include "marcas_run.h"
 #include "reloj.h"
 #include "resultado_run.h"
 #include "sonda_latencia.h"
@@ -21,17 +23,33 @@ int descargasDelModo(VistaTest& vista) {
 }  // namespace
 
 void LecturaEnVivo::anota(int n) {
+  // A record with no byte yet is a new run's: no spell of the last one carries over.
+  if (estado_.registro.primerByteMs() < 0) {
+    pausaCerrada_ = 0;
+    pausaAbierta_ = -1;
+  }
   LecturaRegistro l;
   l.primeraPeticionMs = INT64_MAX;
   l.ultimoByteMs = INT64_MIN;
   bool hayRun = false;
+  int activas = 0, enPausa = 0;
+  int64_t pausaUnica = 0, pausaDesde = -1;
   for (int i = 1; i <= n; ++i) {
     const Descarga* d = estado_.descarga(i).get();
     if (!d) continue;
     hayRun = true;
-    // Acquire: the times were stored before these bytes. A finished or stalled worker
-    // still counts the bytes it received; only new bytes raise a window's rate.
+    if (!d->testterminado.load()) {
+      ++activas;
+      const int64_t desde = d->pausadesde.load(std::memory_order_relaxed);
+      if (desde >= 0) {
+        ++enPausa;
+        pausaDesde = std::max(pausaDesde, desde);
+      }
+    }
+    // Acquire: the times and pauses were stored before these bytes. A finished or stalled
+    // worker still counts the bytes it received; only new bytes raise a window's rate.
     const int64_t bytes = d->bytesrecibidos.load(std::memory_order_acquire);
+    if (n == 1) pausaUnica = d->pausams.load(std::memory_order_relaxed);
     if (bytes <= 0) continue;
     l.bytes += bytes;
     l.primeraPeticionMs = std::min(l.primeraPeticionMs, d->tinicial.load(std::memory_order_relaxed));
@@ -40,26 +58,54 @@ void LecturaEnVivo::anota(int n) {
   if (!hayRun) return;
   // Taken after the counters: a reading never claims bytes later than its own time.
   l.ahoraMs = reloj_ ? reloj_() : ahoraMs();
+  if (n == 1) {
+    // One download: its own account of its pauses is exact.
+    l.pausaMs = pausaUnica + (pausaDesde >= 0 ? l.ahoraMs - pausaDesde : 0);
+  } else {
+    // Five: the link is idle only while all of them wait. A spell is counted up to the last
+    // reading that saw it, so it is never taken for longer than it was.
+    if (activas > 0 && enPausa == activas) {
+      if (pausaAbierta_ < 0) pausaAbierta_ = pausaDesde;
+      ultimaPausaVista_ = l.ahoraMs;
+      l.pausaMs = pausaCerrada_ + (l.ahoraMs - pausaAbierta_);
+    } else {
+      if (pausaAbierta_ >= 0) pausaCerrada_ += std::max<int64_t>(0, ultimaPausaVista_ - pausaAbierta_);
+      pausaAbierta_ = -1;
+      l.pausaMs = pausaCerrada_;
+    }
+  }
   estado_.registro.anota(l);
 }
 
-void LecturaEnVivo::actualizaResultado(int n) {
-  ResultadoRun& r = estado_.resultado;
-  // At rest: the shortest handshake of the run's connections. The check's came on an idle
-  // link, and so did the first worker's; a later worker's may have waited behind another's
-  // body, which the minimum leaves out.
+int64_t LecturaEnVivo::tasaActual(int n) {
   for (int i = 1; i <= n; ++i) {
     const Descarga* d = estado_.descarga(i).get();
-    const int64_t us = d ? d->handshakeus.load(std::memory_order_relaxed) : -1;
-    if (us >= 0 && (r.reposoMs < 0 || us / 1000.0 < r.reposoMs)) r.reposoMs = us / 1000.0;
+    if (d && !d->testterminado.load()) return estado_.registro.recienteKbps();
   }
+  return 0;
+}
+
+void LecturaEnVivo::cierraRegistro() {
+  anota(descargasDelModo(vista_));
+  estado_.registro.cierra();
+}
+
+void LecturaEnVivo::actualizaResultado() {
+  ResultadoRun& r = estado_.resultado;
+  const CifrasTasa c = estado_.registro.cifras();
   r.maximaKbps = estado_.vmaxima;
-  // Live, only whole windows: the rate over the transfer so far is the final figure of a
-  // run too short for a window, and the controller gives it at the end.
-  if (!estado_.registro.intervalos().empty()) r.sostenidaKbps = estado_.registro.sostenidaKbps();
-  const int64_t primerByte = estado_.registro.primerByteMs();
-  if (estado_.sonda && primerByte >= 0)
-    r.cargaMs = estado_.sonda->medianaDesde(primerByte + RegistroTasa::kCalentamientoMs);
+  // Live, only whole windows: the figures of a run too short for a window are the
+  // controller's to give at the end.
+  if (c.ventanas > 0) r.sostenidaKbps = c.sostenidaKbps;
+  if (estado_.sonda) {
+    const auto muestras = estado_.sonda->muestras();
+    const int64_t primerByte =
+        estado_.marcas ? estado_.marcas->primerByteMs.load(std::memory_order_acquire) : estado_.registro.primerByteMs();
+    // Without a handshake of its own before the first byte the check's stands.
+    const double reposo = latenciaEnReposo(muestras, primerByte);
+    if (reposo >= 0) r.reposoMs = reposo;
+    r.cargaMs = latenciaEnCarga(muestras, primerByte, estado_.registro.ultimoByteMs());
+  }
   vista_.resultados(r);
 }
 
@@ -68,15 +114,10 @@ void LecturaEnVivo::MuestraDatos() {
   anota(n);
 
   // Slots are empty outside a run (the controller's final call comes after all workers
-  // finished but before their release, so it still finds them); an empty slot counts as
-  // a finished worker.
-  estado_.vtotal = 0;
-  for (int i = 1; i <= n; ++i) {
-    const Descarga* d = estado_.descarga(i).get();
-    if (d && !d->testterminado.load()) estado_.vtotal += d->vmedia.load(std::memory_order_relaxed);
-  }
+  // finished but before their release, so it still finds them).
+  estado_.vtotal = tasaActual(n);
   estado_.vmaxima = estado_.registro.picoKbps();
-  if (estado_.testencurso) actualizaResultado(n);
+  if (estado_.testencurso) actualizaResultado();
 
   vista_.gauge(static_cast<float>(estado_.vtotal / 1000));
   vista_.display(std::to_string(estado_.vtotal));
@@ -106,7 +147,14 @@ void LecturaEnVivo::MuestraDatos() {
 
 void LecturaEnVivo::VrScope1NeedData(int32_t /*Channel*/, int32_t& Value) {
   // The graph's 10 ms ticks are what give the record its even readings.
-  anota(descargasDelModo(vista_));
+  const int n = descargasDelModo(vista_);
+  anota(n);
+  const int64_t v = tasaActual(n);
+  if (v != estado_.vtotal) {
+    estado_.vtotal = v;
+    vista_.gauge(static_cast<float>(v / 1000));
+    vista_.display(std::to_string(v));
+  }
   // Held within 32 bits so that an absurd aggregate still reads as "off the top".
   const int64_t mbps = estado_.vtotal / 1000;
   Value = static_cast<int32_t>(std::clamp<int64_t>(mbps, INT32_MIN, INT32_MAX));

@@ -4,53 +4,93 @@
 #include <iterator>
 
 void RegistroTasa::anota(const LecturaRegistro& lectura) {
-  if (lectura.bytes < ultima_.bytes) return;
+  if (cerrado_ || lectura.bytes < ultima_.bytes) return;
   ultima_ = lectura;
   if (!conBytes_) {
     if (lectura.bytes <= 0) return;
     conBytes_ = true;
     primerByteMs_ = lectura.ahoraMs;
   }
+  const PuntoTasa p{lectura.ahoraMs, lectura.bytes, lectura.pausaMs};
+  if (intervalos_.size() < 3 && (inicio_.empty() || p.ms - inicio_.back().ms >= kPasoMs)) inicio_.push_back(p);
+  // The newest reading is always the last; the one before it stays once it is kPasoMs
+  // past its own predecessor.
+  const size_t k = recientes_.size();
+  if (k < 2 || recientes_[k - 1].ms - recientes_[k - 2].ms >= kPasoMs) recientes_.push_back(p);
+  else recientes_.back() = p;
+  // One reading older than the span stays, to start its first third.
+  while (recientes_.size() > 2 && p.ms - recientes_[1].ms > kRecienteMaximoMs) recientes_.pop_front();
+
   if (!enVentana_) {
     if (lectura.ahoraMs - primerByteMs_ < kCalentamientoMs) return;
     enVentana_ = true;
-  } else if (lectura.ahoraMs - inicioVentanaMs_ >= kVentanaMs) {
-    intervalos_.push_back({inicioVentanaMs_, lectura.ahoraMs, lectura.bytes - bytesAlInicio_});
+  } else if (lectura.ahoraMs - inicioVentana_.ms >= kVentanaMs) {
+    intervalos_.push_back({inicioVentana_.ms, p.ms, p.bytes - inicioVentana_.bytes, p.pausa - inicioVentana_.pausa});
   } else {
     return;
   }
-  inicioVentanaMs_ = lectura.ahoraMs;
-  bytesAlInicio_ = lectura.bytes;
+  inicioVentana_ = p;
 }
 
-int64_t RegistroTasa::sostenidaKbps() const {
-  if (intervalos_.empty()) return picoKbps();
-  std::vector<int64_t> tasas;
-  tasas.reserve(intervalos_.size());
-  for (const auto& i : intervalos_) tasas.push_back(i.kbps());
-  std::sort(tasas.begin(), tasas.end());
-  const size_t m = tasas.size() / 2;
-  return tasas.size() % 2 ? tasas[m] : (tasas[m - 1] + tasas[m]) / 2;
+std::vector<IntervaloTasa> RegistroTasa::ventanasHastaElFin() const {
+  // A window the last byte falls inside ends there, if enough of it is left to be a window;
+  // the ones after it measured an idle link (a stall, a cancel) and do not count. The window
+  // in progress counts as far as it goes once it is half a window long.
+  const int64_t fin = ultima_.ultimoByteMs;
+  std::vector<IntervaloTasa> todas = intervalos_;
+  if (enVentana_)
+    todas.push_back({inicioVentana_.ms, ultima_.ahoraMs, ultima_.bytes - inicioVentana_.bytes,
+                     ultima_.pausaMs - inicioVentana_.pausa});
+  std::vector<IntervaloTasa> v;
+  for (auto w : todas) {
+    if (w.inicioMs >= fin) break;
+    w.finMs = std::min(w.finMs, fin);
+    if (w.ms() < kVentanaMs / 2) break;
+    v.push_back(w);
+  }
+  return v;
 }
 
-int64_t RegistroTasa::picoKbps() const {
-  const auto& v = intervalos_;
-  if (v.size() >= 3) {
-    int64_t pico = 0;
-    for (size_t k = 1; k + 1 < v.size(); ++k) {
-      int64_t tres[] = {v[k - 1].kbps(), v[k].kbps(), v[k + 1].kbps()};
-      std::sort(std::begin(tres), std::end(tres));
-      pico = std::max(pico, tres[1]);
-    }
-    return pico;
+CifrasTasa RegistroTasa::cifras() const {
+  CifrasTasa c;
+  if (!conBytes_) {
+    c.sostenidaKbps = -1;
+    return c;
   }
-  if (!v.empty()) {
-    int64_t bytes = 0;
-    for (const auto& i : v) bytes += i.bytes;
-    return IntervaloTasa{v.front().inicioMs, v.back().finMs, bytes}.kbps();
+  const auto v = ventanasHastaElFin();
+  if (v.size() >= 3) return cifrasDeVentanas(v);
+  std::vector<PuntoTasa> p = inicio_;
+  if (!recientes_.empty() && (p.empty() || recientes_.back().ms > p.back().ms))
+    for (const auto& q : recientes_)
+      if (p.empty() || q.ms > p.back().ms) p.push_back(q);
+  c = cifrasDeLecturas(p, ultima_.bytes, ultima_.primeraPeticionMs, ultima_.ultimoByteMs);
+  c.ventanas = static_cast<int>(v.size());
+  return c;
+}
+
+PuntoTasa RegistroTasa::puntoEn(int64_t ms) const {
+  // The latest reading at or before `ms`: the bytes known by then.
+  PuntoTasa r = recientes_.front();
+  for (const auto& q : recientes_) {
+    if (q.ms > ms) break;
+    r = q;
   }
-  if (ultima_.bytes <= 0) return 0;
-  // A transfer that ended within the clock's 1 ms tick: at least this fast.
-  const int64_t ms = std::max<int64_t>(1, ultima_.ultimoByteMs - ultima_.primeraPeticionMs);
-  return ultima_.bytes * 8 / ms;
+  return r;
+}
+
+int64_t RegistroTasa::recienteKbps() const {
+  if (cerrado_ || !conBytes_ || recientes_.size() < 2) return 0;
+  const int64_t ahora = recientes_.back().ms;
+  const int64_t edad = ahora - primerByteMs_;
+  if (edad < kRecienteMinimoMs) return 0;
+  const int64_t tramo = std::clamp(edad / 2, kRecienteMinimoMs, kRecienteMaximoMs);
+  int64_t tasas[3];
+  for (int k = 0; k < 3; ++k) {
+    const PuntoTasa a = puntoEn(ahora - tramo + tramo * k / 3);
+    const PuntoTasa b = k == 2 ? recientes_.back() : puntoEn(ahora - tramo + tramo * (k + 1) / 3);
+    const int64_t ms = b.ms - a.ms - (b.pausa - a.pausa);
+    tasas[k] = ms > 0 ? (b.bytes - a.bytes) * 8 / ms : 0;
+  }
+  std::sort(std::begin(tasas), std::end(tasas));
+  return tasas[1];
 }

@@ -33,6 +33,31 @@ std::string textoCarga(double cargaMs, double reposoMs, const std::string& sinDa
          calificacionLatencia(static_cast<double>(aumento)) + ")";
 }
 
+const char* textoConfianza(Confianza c) {
+  switch (c) {
+    case Confianza::Alta:
+      return "alta";
+    case Confianza::Media:
+      return "media";
+    case Confianza::Baja:
+      break;
+  }
+  return "baja";
+}
+
+std::string segundos(int64_t ms) {
+  if (ms < 1000) return std::to_string(std::max<int64_t>(0, ms)) + " ms";
+  const int64_t decimas = (ms + 50) / 100;
+  return std::to_string(decimas / 10) + "," + std::to_string(decimas % 10) + " s";
+}
+
+std::string confianzaRun(const ResultadoRun& r) {
+  return std::string(textoConfianza(r.confianza)) +
+         (r.corta ? " (el test duró " + segundos(r.duracionMs) +
+                        ", demasiado poco para esta conexión: las cifras son un mínimo)"
+                  : " (medida durante " + segundos(r.duracionMs) + ")");
+}
+
 std::string fechaLocal(int64_t segundosDesdeEpoch) {
   const std::time_t t = static_cast<std::time_t>(segundosDesdeEpoch);
   std::tm local{};
@@ -57,8 +82,10 @@ std::string resumenRun(const ResultadoRun& r) {
   s += "Servidor: " + r.servidor + "\n";
   s += "Fecha: " + r.fecha + "\n";
   s += "Descargas simultáneas: " + std::to_string(r.descargas) + "\n";
+  if (r.extendida) s += "Prueba extendida: sí (10 s como mínimo)\n";
   s += "Velocidad máxima: " + velocidad(r.maximaKbps) + "\n";
   s += "Velocidad sostenida: " + (r.sostenidaKbps < 0 ? kSinMedir : velocidad(r.sostenidaKbps)) + "\n";
+  if (r.conConfianza) s += "Confianza: " + confianzaRun(r) + "\n";
   s += "Latencia en reposo: " + textoMs(r.reposoMs, kSinMedir) + "\n";
   s += "Latencia en carga: " + textoCarga(r.cargaMs, r.reposoMs, kSinMedir) + "\n";
   if (r.estado == ResultadoRun::Estado::Cancelado) s += "Estado: cancelado\n";

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "cifras_tasa.h"
+
 struct ResultadoRun {
   enum class Estado { Completo, Cancelado, ConErrores };
 
@@ -18,7 +20,22 @@ struct ResultadoRun {
   double reposoMs = -1;        // latency at rest; -1 when not measured
   double cargaMs = -1;         // median latency under load; -1 when not measured
   Estado estado = Estado::Completo;
+  bool extendida = false;  // the extended test was on
+  // How far the figures can be trusted, once the run has ended (conConfianza): from the
+  // number of full windows and their stability; `corta` when the run ended before its rate
+  // stopped rising, so that its figures are a minimum. `duracionMs`: the measured time.
+  bool conConfianza = false;
+  Confianza confianza = Confianza::Baja;
+  bool corta = false;
+  int64_t duracionMs = 0;
 };
+
+// "baja", "media", "alta".
+const char* textoConfianza(Confianza c);
+// A span as a user reads it: "N ms" under a second, "X,Y s" from one.
+std::string segundos(int64_t ms);
+// The confidence as the summary and the panel give it, e.g. "alta (medida durante 8,2 s)".
+std::string confianzaRun(const ResultadoRun& r);
 
 // Grade of the latency a full link adds (its increase over the latency at rest), in ms, on
 // the scale bufferbloat tests have made familiar: "A+" under 5, "A" under 30, "B" under 60,

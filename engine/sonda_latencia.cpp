@@ -1,6 +1,8 @@
 #include "sonda_latencia.h"
 
 #include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -12,6 +14,7 @@
 #include <cstddef>
 #include <string>
 
+#include "marcas_run.h"
 #include "reloj.h"
 
 namespace {
@@ -22,15 +25,25 @@ int64_t ahoraUs() {
       .count();
 }
 
+// Whether the kernel had to send this connection's SYN again (or the server its SYN-ACK,
+// which makes ours go again too): the handshake then timed a loss and its recovery.
+bool reenviada(int fd) {
+  tcp_info info{};
+  socklen_t largo = sizeof info;
+  if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &largo) != 0) return false;
+  return info.tcpi_total_retrans > 0;
+}
+
 }  // namespace
 
 SondaLatencia::SondaLatencia(std::string direccion, int puerto, int64_t periodoMs, int64_t esperaMaxMs,
-                             std::function<int64_t()> reloj)
+                             std::function<int64_t()> reloj, const MarcasRun* marcas)
     : direccion_(std::move(direccion)),
       puerto_(puerto),
       periodoMs_(periodoMs),
       esperaMaxMs_(esperaMaxMs),
       reloj_(std::move(reloj)),
+      marcas_(marcas),
       despertador_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 SondaLatencia::~SondaLatencia() {
@@ -61,19 +74,6 @@ std::vector<SondaLatencia::Muestra> SondaLatencia::muestras() const {
   return muestras_;
 }
 
-double SondaLatencia::medianaDesde(int64_t desdeMs) const {
-  std::vector<double> rtt;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& m : muestras_)
-      if (m.t >= desdeMs) rtt.push_back(m.rttMs);
-  }
-  if (rtt.empty()) return -1;
-  std::sort(rtt.begin(), rtt.end());
-  const size_t m = rtt.size() / 2;
-  return rtt.size() % 2 ? rtt[m] : (rtt[m - 1] + rtt[m]) / 2;
-}
-
 void SondaLatencia::bucle() {
   addrinfo pista{};
   pista.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
@@ -91,14 +91,22 @@ void SondaLatencia::bucle() {
   };
   std::vector<EnVuelo> enVuelo;
   const auto anota = [this](const EnVuelo& v, int64_t t1) {
+    if (reenviada(v.fd)) return;
+    const int64_t fin = ahora();
     std::lock_guard lock(mutex_);
-    muestras_.push_back({v.t, static_cast<double>(t1 - v.t0) / 1000.0});
+    muestras_.push_back({v.t, fin, static_cast<double>(t1 - v.t0) / 1000.0});
   };
+  int enReposo = 0;
   int64_t proxima = ahoraUs();
   while (!parada_) {
     int64_t ahoraMicros = ahoraUs();
     if (ahoraMicros >= proxima) {
-      proxima = std::max(proxima + periodoMs_ * 1000, ahoraMicros);
+      // Before the first body byte the link is idle: a few quick handshakes then give the
+      // figure at rest its median.
+      const bool reposo = marcas_ && enReposo < kSondasReposo &&
+                          marcas_->primerByteMs.load(std::memory_order_acquire) < 0;
+      enReposo += reposo;
+      proxima = std::max(proxima + (reposo ? kPeriodoReposoMs : periodoMs_) * 1000, ahoraMicros);
       const int fd = ::socket(destino->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
       if (fd >= 0) {
         EnVuelo v{fd, ahora(), ahoraUs()};

@@ -7,6 +7,11 @@
 // than the downloads' sockets: on a receiving socket the kernel's smoothed RTT says little, and a handshake
 // is what an independent probe beside the program would time as well.
 //
+// Until the run's first body byte (`marcas`) it probes every kPeriodoReposoMs, up to
+// kSondasReposo times, so that the latency at rest is a median of several handshakes too.
+// A handshake whose SYN or SYN-ACK had to be sent again (TCP_INFO's retransmission count)
+// is a loss, not a round trip, and gives no sample.
+//
 // Runs on a thread of its own, owned by the run controller: Start(), then Para() or the
 // destructor stops and joins it within milliseconds, also in the middle of a probe.
 
@@ -18,17 +23,21 @@
 #include <thread>
 #include <vector>
 
+struct MarcasRun;
+
 class SondaLatencia {
  public:
   struct Muestra {
     int64_t t = 0;     // ms on the engine's clock, when the probe began
+    int64_t fin = 0;   // and when its handshake completed
     double rttMs = 0;  // the handshake's round trip
   };
 
   // `direccion` is a numeric IPv4 or IPv6 address. A probe that has not connected within
   // `esperaMaxMs` gives no sample (a lost SYN would otherwise read as a round trip).
+  // `marcas` (may be null: no probes at rest) must outlive the probe.
   SondaLatencia(std::string direccion, int puerto, int64_t periodoMs = 500, int64_t esperaMaxMs = 3000,
-                std::function<int64_t()> reloj = {});
+                std::function<int64_t()> reloj = {}, const MarcasRun* marcas = nullptr);
   ~SondaLatencia();
   SondaLatencia(const SondaLatencia&) = delete;
   SondaLatencia& operator=(const SondaLatencia&) = delete;
@@ -38,9 +47,9 @@ class SondaLatencia {
 
   // Every sample so far, in the order taken. Any thread.
   std::vector<Muestra> muestras() const;
-  // The median round trip of the samples taken from `desdeMs` on (the mean of the middle
-  // two for an even count); -1 when there is none. Any thread.
-  double medianaDesde(int64_t desdeMs) const;
+
+  static constexpr int64_t kPeriodoReposoMs = 25;
+  static constexpr int kSondasReposo = 8;
 
  private:
   void bucle();
@@ -51,6 +60,7 @@ class SondaLatencia {
   int64_t periodoMs_;
   int64_t esperaMaxMs_;
   std::function<int64_t()> reloj_;
+  const MarcasRun* marcas_;
   int despertador_ = -1;  // eventfd: Para() wakes the thread from any wait
   std::atomic<bool> parada_{false};
   mutable std::mutex mutex_;

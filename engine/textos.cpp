@@ -28,6 +28,20 @@ Mensaje finalizado(int64_t vmaxima) {
           "Test de velocidad de descarga finalizado", IconoMensaje::Informacion};
 }
 
+Mensaje finalizadoCorto(int64_t vmaxima, int64_t duracionMs, bool cancelado, bool extendida, bool cinco) {
+  Mensaje m = finalizado(vmaxima);
+  if (cancelado) {
+    m.texto += "\r\rEl test se canceló a los " + segundos(duracionMs) +
+               ", antes de poder medir esta conexión: la cifra es un mínimo.";
+    return m;
+  }
+  m.texto += "\r\rEl test duró " + segundos(duracionMs) + ", muy poco para esta conexión: la cifra es un mínimo.";
+  if (!extendida)
+    m.texto += cinco ? "\r(La prueba extendida la mide mejor.)"
+                     : "\r(La prueba extendida o las 5 descargas simultáneas la miden mejor.)";
+  return m;
+}
+
 std::string progreso(int64_t p) {
   return "Progreso del test: " + std::to_string(p) + "%";
 }

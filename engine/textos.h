@@ -20,6 +20,10 @@ extern const Mensaje kSinMapa;
 
 // The closing message for a run whose peak was `vmaxima` kbit/s.
 Mensaje finalizado(int64_t vmaxima);
+// The closing message of a run too short (or cancelled too soon) to measure the line: the
+// text above word for word, then what the figure is worth and how to measure better.
+// `duracionMs`: how long the run measured; `cinco`: it was already the five-download mode.
+Mensaje finalizadoCorto(int64_t vmaxima, int64_t duracionMs, bool cancelado, bool extendida, bool cinco);
 
 // "Progreso del test: P%".
 std::string progreso(int64_t p);

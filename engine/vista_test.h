@@ -22,6 +22,9 @@ class VistaTest {
 
   // Item index of the mode choice cxRadioGroup2: 1 means five downloads, anything else one.
   virtual int modoTest() = 0;
+  // The extended test's check box: measure for kDuracionExtendidaMs at least. Read once at
+  // the run's start; locked with the mode during the run.
+  virtual bool pruebaExtendida() { return false; }
 
   // cxButton2, the start/cancel button: caption and image index (0 dial, 1 cancel).
   virtual void botonInicio(const std::string& caption, int imagen) = 0;

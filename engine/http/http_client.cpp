@@ -1,6 +1,9 @@
 #include "http_client.h"
 
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -42,7 +45,7 @@ int64_t nowMs() {
 }
 
 struct UrlParts {
-  std::string scheme, host, hostHeader, path;
+  std::string scheme, host, hostHeader, path, port;
 };
 
 // Splits the URL the way the request line and the Host header need it. Throws HttpError.
@@ -69,6 +72,7 @@ UrlParts parseUrl(const std::string& url) {
     throw HttpError(HttpError::Kind::Unsupported, "unsupported URL");
   const std::string defaultPort = p.scheme == "https" ? "443" : "80";
   p.hostHeader = p.host + (port.empty() || port == defaultPort ? "" : ":" + port);
+  p.port = port.empty() ? defaultPort : port;
   for (auto& ch : p.host) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   if (p.host.size() > 1 && p.host.front() == '[') p.host = p.host.substr(1, p.host.size() - 2);
   return p;
@@ -119,6 +123,8 @@ struct HttpClient::Impl {
   std::exception_ptr callbackError;
   // What the last request's connection was: see HttpClient::HandshakeMicros.
   int64_t handshakeUs = -1;
+  bool handshakeResent = false;  // the new connection's SYN (or SYN-ACK) went twice
+  std::string pinned;            // the one address every request connects to; empty: resolve
   std::string peerAddress;
   int peerPort = 0;
 
@@ -128,7 +134,7 @@ struct HttpClient::Impl {
     curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectUs);
     curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &lookupUs);
-    handshakeUs = connects > 0 && connectUs > 0 ? std::max<int64_t>(0, connectUs - lookupUs) : -1;
+    handshakeUs = connects > 0 && connectUs > 0 && !handshakeResent ? std::max<int64_t>(0, connectUs - lookupUs) : -1;
     char* ip = nullptr;
     long port = 0;
     peerAddress = curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip ? ip : "";
@@ -159,6 +165,14 @@ struct HttpClient::Impl {
 
   static int prereq(void* p, char*, char*, int, int) {
     auto* self = static_cast<Impl*>(p);
+    // Right after the handshake, before the request adds segments of its own: a lost SYN
+    // or SYN-ACK makes the handshake time a loss and its recovery, not a round trip.
+    curl_socket_t fd = CURL_SOCKET_BAD;
+    tcp_info info{};
+    socklen_t len = sizeof info;
+    self->handshakeResent = curl_easy_getinfo(self->easy, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK &&
+                            fd != CURL_SOCKET_BAD &&
+                            getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_total_retrans > 0;
     self->restartDeadline();
     if (self->headTimeoutMs > 0) self->headDeadline = nowMs() + self->headTimeoutMs;
     return CURL_PREREQFUNC_OK;
@@ -284,6 +298,10 @@ HttpClient::~HttpClient() {
   --g_alive;
 }
 
+void HttpClient::pinAddress(const std::string& address) {
+  impl_->pinned = address;
+}
+
 int64_t HttpClient::HandshakeMicros() const {
   return impl_->handshakeUs;
 }
@@ -337,6 +355,7 @@ void HttpClient::Get(const std::string& url, MemorySink& sink) {
 void HttpClient::Impl::run(const std::string& url, Transport* transport, const std::string& userAgent,
                            bool get, const std::string& cookie) {
   handshakeUs = -1;
+  handshakeResent = false;
   peerAddress.clear();
   peerPort = 0;
   if (disconnected) throw HttpError(HttpError::Kind::Disconnected, "disconnected");
@@ -378,7 +397,19 @@ void HttpClient::Impl::run(const std::string& url, Transport* transport, const s
     throw;
   }
 
+  // The name resolves to the pinned address only, so that all of a run's connections meet
+  // the same server and the same queue.
+  curl_slist* resolve = nullptr;
+  if (!pinned.empty()) {
+    const std::string address = pinned.find(':') != std::string::npos ? "[" + pinned + "]" : pinned;
+    resolve = curl_slist_append(nullptr, (parts.host + ":" + parts.port + ":" + address).c_str());
+    if (!resolve) {
+      curl_slist_free_all(headers);
+      throw std::bad_alloc();
+    }
+  }
   CURL* e = easy;
+  curl_easy_setopt(e, CURLOPT_RESOLVE, resolve);
   curl_easy_setopt(e, CURLOPT_URL, url.c_str());
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, transport->carriesTls() ? "http,https" : "http");
@@ -426,6 +457,8 @@ void HttpClient::Impl::run(const std::string& url, Transport* transport, const s
   curl_multi_remove_handle(multi, e);
   curl_easy_setopt(e, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);
+  curl_easy_setopt(e, CURLOPT_RESOLVE, nullptr);
+  curl_slist_free_all(resolve);
   sink = nullptr;
 
   if (callbackError) {

@@ -34,6 +34,10 @@ class HttpClient {
   // HttpError::Kind::Callback.
   std::function<void(int64_t workCount)> OnWork;
 
+  // Every later request connects to this numeric IPv4 or IPv6 address whatever the URL's
+  // name resolves to (the URL's name still goes in the Host line and in TLS). Empty: resolve.
+  void pinAddress(const std::string& address);
+
   // Sends a HEAD request and reads the answer's head. Throws HttpError on failure.
   void Head(const std::string& url);
   // Sends a GET request and writes the body into the sink at its position. Throws HttpError.
@@ -41,8 +45,8 @@ class HttpClient {
   // Content-Length of the last answer: -1 when absent or not a decimal number.
   int64_t ContentLength() const { return contentLength_; }
   // The TCP handshake of the last request's connection in microseconds, name lookup left
-  // out: one round trip to the server. -1 when the request reused an open connection or
-  // never got one.
+  // out: one round trip to the server. -1 when the request reused an open connection, never
+  // got one, or had to send its SYN again (that times a loss, not a round trip).
   int64_t HandshakeMicros() const;
   // The numeric address and port the last request connected to (empty, 0 when none).
   std::string PeerAddress() const;

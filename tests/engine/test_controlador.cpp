@@ -185,7 +185,6 @@ TEST_P(Run, CompletoYLimpio) {
 
     EXPECT_EQ(b.titulos(), std::vector<std::string>{kFin});
     EXPECT_GT(b.estado.vmaxima, 0);
-    EXPECT_EQ(b.vista.mensajes.back().texto, textos::finalizado(b.estado.vmaxima).texto);
     EXPECT_FALSE(b.estado.testencurso);
     EXPECT_FALSE(b.estado.testcancelado);
     EXPECT_EQ(b.estado.vtotal, 0) << "the final readout sees every worker finished";
@@ -215,15 +214,21 @@ TEST_P(Run, CompletoYLimpio) {
     EXPECT_EQ(srv.s.peticiones().size(), static_cast<std::size_t>(1 + 2 * c.descargas));
     EXPECT_EQ(srv.gets, c.descargas);
     // What the run leaves to copy, and the panel shows the same. A run this short has no
-    // window (its sustained rate is its whole transfer's) and nothing measured under load.
+    // window (its sustained rate is its whole transfer's) and nothing measured under load;
+    // its closing message says so after the usual text.
     ASSERT_TRUE(b.estado.ultimoRun);
     const ResultadoRun& r = *b.estado.ultimoRun;
+    EXPECT_TRUE(r.corta);
+    EXPECT_TRUE(r.conConfianza);
+    EXPECT_EQ(r.confianza, Confianza::Baja);
+    EXPECT_EQ(b.vista.mensajes.back().texto,
+              textos::finalizadoCorto(b.estado.vmaxima, r.duracionMs, false, false, c.descargas == 5).texto);
     EXPECT_EQ(r.estado, ResultadoRun::Estado::Completo);
     EXPECT_EQ(r.descargas, c.descargas);
     EXPECT_EQ(r.servidor, b.estado.descripciontest);
     EXPECT_EQ(r.maximaKbps, b.estado.vmaxima);
     EXPECT_EQ(r.sostenidaKbps, b.estado.vmaxima);
-    EXPECT_GE(r.reposoMs, 0) << "the check's handshake";
+    EXPECT_GE(r.reposoMs, 0) << "handshakes before the first byte";
     EXPECT_LT(r.reposoMs, 1000);
     EXPECT_EQ(r.cargaMs, -1);
     EXPECT_EQ(resumenRun(b.vista.resultado), resumenRun(r));

@@ -31,6 +31,13 @@ struct CasoLectura {
 
 const std::string k1 = "Hilo 1: 0 Kbps";
 
+// A second of even readings at `kbps` in the run's record, the last at 1000 ms: the live
+// rate the needle shows while a worker runs. The readout's own readings (no bytes: the
+// workers here received none) are not the record's run and leave it as it is.
+void llenaRegistro(RegistroTasa& r, int64_t kbps) {
+  for (int64_t t = 0; t <= 1000; t += 10) r.anota({t, 1 + kbps * t / 8, 0, t});
+}
+
 }  // namespace
 
 class Lectura : public testing::TestWithParam<CasoLectura> {};
@@ -50,6 +57,7 @@ TEST_P(Lectura, MuestraDatos) {
     d->testterminado = c.hilos[i].terminado;
     d->errortest = c.hilos[i].error;
   }
+  llenaRegistro(estado.registro, c.vtotal);
   LecturaEnVivo lectura(estado, vista);
   lectura.MuestraDatos();
   EXPECT_EQ(estado.vtotal, c.vtotal);
@@ -70,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {{12345, 37}},
                     false,
-                    12345,
+                    12344,
                     12,
-                    "12345",
+                    "12344",
                     {"Hilo 1: 12345 Kbps", "", "", "", ""},
                     37,
                     "Progreso del test: 37%",
@@ -93,9 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
                     0,
                     {{999}},
                     false,
-                    999,
+                    996,
                     0,
-                    "999",
+                    "996",
                     {"Hilo 1: 999 Kbps", "", "", "", ""},
                     0,
                     "Progreso del test: 0%",
@@ -179,10 +187,39 @@ TEST(Lectura, MuestraSinRunEsCero) {
   BucleUi bucle;
   VistaGrabadora vista(bucle);
   LecturaEnVivo lectura(estado, vista);
+  estado.vtotal = 5000;  // the last run's: gone with it
   int32_t v = -1;
   lectura.VrScope1NeedData(0, v);
   EXPECT_EQ(v, 0);
-  estado.vtotal = int64_t{1} << 50;  // far beyond 32 bits: still reads as the top
+  EXPECT_EQ(vista.valorGauge, 0);
+  EXPECT_EQ(vista.textoDisplay, "0");
+  // A rate far beyond 32 bits of Mbit/s still reads as the top of the graph.
+  estado.descarga(1) = std::make_unique<Descarga>(Descarga::Entorno{});
+  llenaRegistro(estado.registro, int64_t{1} << 50);
   lectura.VrScope1NeedData(0, v);
   EXPECT_EQ(v, INT32_MAX);
+}
+
+TEST(Lectura, LaAgujaCaeCuandoNoLlegaNada) {
+  // A download stalls: no receive brings a readout, but the graph's ticks do, and the
+  // needle and the display fall to what the link carries, nothing.
+  EstadoTest estado;
+  BucleUi bucle;
+  VistaGrabadora vista(bucle);
+  int64_t ahora = 0;
+  LecturaEnVivo lectura(estado, vista, [&] { return ahora; });
+  estado.descarga(1) = std::make_unique<Descarga>(Descarga::Entorno{});
+  Descarga& d = *estado.descarga(1);
+  int32_t v = 0;
+  for (; ahora <= 3000; ahora += 10) {
+    d.bytesrecibidos = ahora * 1000;  // 8 Mbit/s
+    d.tfinal = ahora;
+    lectura.VrScope1NeedData(0, v);
+  }
+  EXPECT_EQ(v, 8);
+  EXPECT_EQ(vista.textoDisplay, "8000");
+  for (; ahora <= 5000; ahora += 10) lectura.VrScope1NeedData(0, v);
+  EXPECT_EQ(v, 0);
+  EXPECT_EQ(vista.valorGauge, 0);
+  EXPECT_EQ(vista.textoDisplay, "0");
 }

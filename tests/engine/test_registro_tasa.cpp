@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <random>
 
 #include "bucle_ui.h"
 #include "descarga.h"
@@ -50,6 +51,11 @@ struct CasoPico {
   std::vector<std::pair<int64_t, int64_t>> ocupada;  // [from, to) ms in which the UI thread takes no reading
   int64_t pico;                                      // kbit/s the closing message reports
   int64_t sostenida;                                 // kbit/s the run typically held
+  int64_t tolerancia = 1;  // per mille of the figures
+  // The user cancels at `cancelaMs` (-1: never) and dismisses the message `cierreMs` later,
+  // when the run's final readout comes.
+  int64_t cancelaMs = -1;
+  int64_t cierreMs = 0;
 };
 
 void PrintTo(const CasoPico& c, std::ostream* os) {
@@ -95,9 +101,12 @@ TEST_P(Pico, EsLoQueElEnlaceSostuvo) {
     d->tamfichero = 1'000'000'000;
     d->tinicial = c.flujos[i].peticionMs;
   }
-  for (ahora = 0; ahora <= c.duracionMs; ++ahora) {
+  const int64_t fin = c.cancelaMs >= 0 ? c.cancelaMs : c.duracionMs;
+  int64_t aguja = 0;  // the needle's highest reading after the first second
+  for (ahora = 0; ahora <= fin; ++ahora) {
     ocupada = std::any_of(c.ocupada.begin(), c.ocupada.end(),
                           [&](const auto& o) { return ahora >= o.first && ahora < o.second; });
+    if (ahora >= 1000) aguja = std::max(aguja, estado.vtotal);
     for (size_t i = 0; i < n; ++i) {
       const int64_t b = bytesA(c.flujos[i], ahora);
       if (b == recibido[i]) continue;
@@ -109,13 +118,25 @@ TEST_P(Pico, EsLoQueElEnlaceSostuvo) {
       lectura.VrScope1NeedData(0, muestra);
     }
   }
+  if (c.cancelaMs >= 0) {
+    // The press: the workers stop within moments; the message waits for the user.
+    lectura.cierraRegistro();
+    ahora += c.cierreMs;
+  }
   // The run's end: every worker has reported, and the controller calls the readout once.
   for (size_t i = 0; i < n; ++i) estado.descarga(static_cast<int>(i) + 1)->testterminado = true;
   lectura.MuestraDatos();
   // A reading taken inside one worker's hand-over sees the others' counts of the
   // millisecond before: a few KB over a window, as real counters lag by one receive.
-  EXPECT_NEAR(estado.vmaxima, c.pico, c.pico / 1000);
-  EXPECT_NEAR(estado.registro.sostenidaKbps(), c.sostenida, c.sostenida / 1000);
+  EXPECT_NEAR(estado.vmaxima, c.pico, c.pico * c.tolerancia / 1000);
+  EXPECT_NEAR(estado.registro.sostenidaKbps(), c.sostenida, c.sostenida * c.tolerancia / 1000);
+  EXPECT_LE(estado.registro.sostenidaKbps(), estado.vmaxima);
+  // The needle never says more than the closing message will, and on a run of some
+  // seconds gets to what the link typically held.
+  EXPECT_LE(aguja, estado.vmaxima * 105 / 100);
+  if (c.cancelaMs < 0 && c.duracionMs >= 3000) {
+    EXPECT_GE(aguja, c.sostenida * 95 / 100);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,14 +161,14 @@ INSTANTIATE_TEST_SUITE_P(
                  kNunca,
                  48000,
                  48000},
-        // 30 MB at 1 Gbit/s is over in 239 ms: all bytes over request to last byte.
+        // 30 MB at 1 Gbit/s is over in 239 ms: the tail after the burst reads the line.
         CasoPico{"shorterThanWindow",
                  0,
                  {{0, 262144, {{100000, 1000000}}, 30'000'000}},
                  1000,
                  kNunca,
-                 240'000'000 / 239,
-                 240'000'000 / 239},
+                 1'000'000,
+                 1'000'000},
         // Twice the rate for 4 s, as a link with a boost sold on top of its rate: the peak
         // is the boost, the typical window (four of seven) the rate.
         CasoPico{"boost", 0, {{0, 262144, {{4000, 40000}, {9000, 20000}}}}, 9000, kNunca, 40000, 20000},
@@ -159,31 +180,51 @@ INSTANTIATE_TEST_SUITE_P(
                  kNunca,
                  50000,
                  50000},
-        // A run with two windows reports them together: 60 and 50 Mbit/s give 55.
-        CasoPico{"twoWindowsTogether",
-                 0,
-                 {{0, 262144, {{3200, 50000}}, INT64_MAX, {0, 0}, {1500, 1'250'000}}},
-                 3200,
-                 kNunca,
-                 55000,
-                 55000},
+        // Two windows are too few for a median: the tail reads the line.
+        CasoPico{"twoWindows", 0, {conRafaga(0, 50000, 3200)}, 3200, kNunca, 50000, 50000},
         CasoPico{"zeroLengthFile",
                  1,
                  {{0, 0, {}, 0}, {0, 0, {}, 0}, {0, 0, {}, 0}, {0, 0, {}, 0}, {0, 0, {}, 0}},
                  500,
                  kNunca,
                  0,
-                 0},
+                 -1},
         // The UI thread takes no reading for two spans of 2 s: the windows stretch, their
         // rates stay true.
         CasoPico{
-            "busyUiThread", 0, {{0, 0, {{8000, 50000}}}}, 8000, {{2000, 4000}, {4100, 6000}}, 50000, 50000}),
+            "busyUiThread", 0, {{0, 0, {{8000, 50000}}}}, 8000, {{2000, 4000}, {4100, 6000}}, 50000, 50000},
+        // The runs users make, within 3 % of the 50 Mbit/s link. A cancel 1.9 s after the
+        // request: the message dismissed at once or four seconds later reads the same.
+        CasoPico{"cancelDismissedSoon", 0, {conRafaga(0, 50000, 60000)}, 60000, kNunca, 50000, 50000, 30, 1900, 300},
+        CasoPico{"cancelDismissedLate", 0, {conRafaga(0, 50000, 60000)}, 60000, kNunca, 50000, 50000, 30, 1900, 4000},
+        CasoPico{"cancelWithFourWindows", 0, {conRafaga(0, 50000, 60000)}, 60000, kNunca, 50000, 50000, 30, 5600, 2500},
+        // Full rate for 1.8 s, then silence until the 5 s read time-out ends the download.
+        CasoPico{"stallAfterData", 0, {conRafaga(0, 50000, 1800)}, 6800, kNunca, 50000, 50000, 30},
+        // Five: four finish at 2.5 s, the fifth goes silent then and times out.
+        CasoPico{"fourFinishOneStalls",
+                 1,
+                 {{0, 262144, {{2500, 10000}}, 262144 + 3'123'750}, {0, 262144, {{2500, 10000}}, 262144 + 3'123'750},
+                  {0, 262144, {{2500, 10000}}}, {0, 262144, {{2500, 10000}}, 262144 + 3'123'750},
+                  {0, 262144, {{2500, 10000}}, 262144 + 3'123'750}},
+                 7500, kNunca, 50000, 50000, 30},
+        // One of five starts 1.5 s late (its SYN was lost): the others shared the link meanwhile.
+        CasoPico{"lateStarter",
+                 1,
+                 {{0, 262144, {{1500, 12500}, {8000, 10000}}}, {0, 262144, {{1500, 12500}, {8000, 10000}}},
+                  {0, 262144, {{1500, 12500}, {8000, 10000}}}, {0, 262144, {{1500, 12500}, {8000, 10000}}},
+                  {1500, 262144, {{8000, 10000}}}},
+                 8000, kNunca, 50000, 50000, 30},
+        // A server 100 ms away: slow start doubles the rate every round trip.
+        CasoPico{"longRoundTrip",
+                 0,
+                 {{0, 0, {{100, 1000}, {200, 2000}, {300, 4000}, {400, 8000}, {500, 16000}, {600, 32000}, {8000, 50000}}}},
+                 8000, kNunca, 50000, 50000, 30}),
     [](const auto& p) { return std::string(p.param.nombre); });
 
 TEST(RegistroTasa, VentanasSeguidasTrasElCalentamiento) {
   // Readings at uneven times: the warm-up counts from the first reading with bytes (not the
   // request), each window ends at the first reading 1000 ms after its start and the next
-  // begins there; the last, partial window does not count.
+  // begins there.
   RegistroTasa r;
   const std::vector<std::pair<int64_t, int64_t>> lecturas{{0, 0},        {300, 1000},   {900, 5000},
                                                           {1299, 6000},  {1300, 7000},  {2299, 16000},
@@ -191,10 +232,12 @@ TEST(RegistroTasa, VentanasSeguidasTrasElCalentamiento) {
   for (const auto& [t, bytes] : lecturas) r.anota({t, bytes, 0, t});
   EXPECT_EQ(r.intervalos(), (std::vector<IntervaloTasa>{{1300, 2450, 10000}, {2450, 3450, 10000}}));
   EXPECT_EQ(r.intervalos()[0].kbps(), 69);  // over its real 1150 ms
-  EXPECT_EQ(r.picoKbps(), 74);              // two windows: 20000 bytes in 2150 ms
+  // Two windows are too few for their median: the rate of the tail that measures the line,
+  // from the earliest reading within 3 % of the best tail (1299 ms: 25000 bytes in 2601 ms).
+  EXPECT_EQ(r.picoKbps(), 76);
   // A reading with fewer bytes belongs to no run of this record (the slots were emptied).
   r.anota({5000, 0, 0, 0});
-  EXPECT_EQ(r.picoKbps(), 74);
+  EXPECT_EQ(r.picoKbps(), 76);
   EXPECT_EQ(r.intervalos().size(), 2u);
 }
 
@@ -204,3 +247,112 @@ TEST(RegistroTasa, TransferenciaDentroDeUnMilisegundo) {
   EXPECT_EQ(r.picoKbps(), 8000);
   EXPECT_TRUE(r.intervalos().empty());
 }
+
+namespace {
+
+// Windows of one second whose rates wander about `media` by a share `sigma` (Gaussian),
+// as Wi-Fi and shared links do.
+std::vector<IntervaloTasa> ventanasErrantes(int n, double sigma, unsigned semilla, int64_t media = 100000) {
+  std::mt19937 azar(semilla);
+  std::normal_distribution<double> ruido(1.0, sigma);
+  std::vector<IntervaloTasa> v;
+  for (int k = 0; k < n; ++k) {
+    const double f = std::max(0.05, ruido(azar));
+    v.push_back({1000 + 1000 * k, 2000 + 1000 * k, static_cast<int64_t>(static_cast<double>(media) * f * 1000 / 8)});
+  }
+  return v;
+}
+
+}  // namespace
+
+TEST(RegistroTasa, ElPicoNoCreceConLaDuracion) {
+  // On a wandering link the peak of a long run (or of five downloads, which have more
+  // windows) must read as that of a short one: a highest-of-many would grow with n.
+  for (const double sigma : {0.05, 0.10, 0.20}) {
+    double media[4] = {};
+    const int ns[] = {6, 24, 30, 120};
+    for (int k = 0; k < 4; ++k) {
+      for (unsigned semilla = 1; semilla <= 40; ++semilla)
+        media[k] += static_cast<double>(cifrasDeVentanas(ventanasErrantes(ns[k], sigma, semilla)).picoKbps) / 100000 / 40;
+      EXPECT_LT(media[k], 1.03) << "sigma " << sigma << ", " << ns[k] << " windows";
+      EXPECT_GT(media[k], 0.97) << "sigma " << sigma << ", " << ns[k] << " windows";
+    }
+    EXPECT_LT(media[3] - media[0], 0.02) << "sigma " << sigma << ": the peak grows with the windows";
+  }
+}
+
+TEST(RegistroTasa, SostenidaNuncaSobreElPicoYUnImpulsoSeVe) {
+  for (unsigned semilla = 1; semilla <= 200; ++semilla)
+    for (const int n : {3, 4, 5, 9}) {
+      const auto c = cifrasDeVentanas(ventanasErrantes(n, 0.15, semilla));
+      ASSERT_LE(c.sostenidaKbps, c.picoKbps) << n << " windows, seed " << semilla;
+    }
+  // A provider's boost: twice the rate for the first 8 s of a 60 s run. The peak is the
+  // boost, the sustained rate the line.
+  auto v = ventanasErrantes(60, 0.03, 7);
+  for (int k = 0; k < 8; ++k) v[k].bytes *= 2;
+  const auto c = cifrasDeVentanas(v);
+  EXPECT_TRUE(c.impulso);
+  EXPECT_NEAR(c.picoKbps, 200000, 8000);
+  EXPECT_NEAR(c.sostenidaKbps, 100000, 3000);
+  // The same run without it has no boost to show, and a steady link gets high confidence.
+  const auto llano = cifrasDeVentanas(ventanasErrantes(60, 0.03, 7));
+  EXPECT_FALSE(llano.impulso);
+  EXPECT_EQ(llano.confianza, Confianza::Alta);
+  EXPECT_EQ(cifrasDeVentanas(ventanasErrantes(4, 0.30, 7)).confianza, Confianza::Baja);
+}
+
+struct CasoCorto {
+  const char* nombre;
+  int64_t rttMs;
+  int64_t lineaKbps;
+  int64_t bytes;
+  bool corta;  // what the run should say of itself
+};
+
+void PrintTo(const CasoCorto& c, std::ostream* os) {
+  *os << c.nombre;
+}
+
+class Corto : public testing::TestWithParam<CasoCorto> {};
+
+TEST_P(Corto, LaCifraEsLaDeLaLineaOSeDiceQueEsUnMinimo) {
+  // One download through slow start: ten segments in the first round trip, twice as many
+  // each round trip after, up to the line. The figure is the line's within a few per cent,
+  // or the run says it was too short, and it is never above what was delivered.
+  const auto& c = GetParam();
+  Flujo f{c.rttMs, 0, {}, c.bytes};
+  int64_t kbps = 14600 * 8 / c.rttMs, t = c.rttMs;
+  while (kbps < c.lineaKbps) {
+    f.tramos.push_back({t + c.rttMs, kbps});
+    t += c.rttMs;
+    kbps *= 2;
+  }
+  f.tramos.push_back({INT64_MAX / 2, c.lineaKbps});
+  RegistroTasa r;
+  int64_t ultimo = 0, fin = 0;
+  for (int64_t ahora = 0; ahora < 200000; ahora += 10) {
+    const int64_t b = bytesA(f, ahora);
+    if (b != ultimo) fin = ahora;
+    ultimo = b;
+    r.anota({ahora, b, 0, fin});
+    if (b >= c.bytes) break;
+  }
+  const CifrasTasa cifras = r.cifras();
+  EXPECT_LE(cifras.picoKbps, c.lineaKbps * 103 / 100);
+  EXPECT_EQ(cifras.corta, c.corta) << cifras.picoKbps << " of " << c.lineaKbps;
+  if (!cifras.corta) {
+    EXPECT_GE(cifras.picoKbps, c.lineaKbps * 95 / 100);
+  } else {
+    EXPECT_GE(cifras.picoKbps, c.lineaKbps * 50 / 100) << "a minimum, yet the best the run can say";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, Corto,
+                         testing::Values(CasoCorto{"gigabit40ms30MB", 40, 1000000, 30'000'000, true},
+                                         CasoCorto{"gigabit40ms100MB", 40, 1000000, 100'000'000, true},
+                                         CasoCorto{"gigabit10ms100MB", 10, 1000000, 100'000'000, true},
+                                         CasoCorto{"fibre600_40ms30MB", 40, 600000, 30'000'000, true},
+                                         CasoCorto{"fibre300_20ms100MB", 20, 300000, 100'000'000, false},
+                                         CasoCorto{"adsl20_40ms30MB", 40, 20000, 30'000'000, false}),
+                         [](const auto& p) { return std::string(p.param.nombre); });

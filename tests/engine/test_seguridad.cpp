@@ -195,7 +195,10 @@ bool textoPropio(const std::string& t) {
                                            textos::finalizado(0).titulo};
   static const std::regex numeros(
       "-?[0-9]+|Hilo [1-5]: (-?[0-9]+ Kbps|¡Error!)|Progreso del test: -?[0-9]+%|"
-      "La velocidad máxima del test de velocidad ha sido\rde -?[0-9]+ Kbps \\(-?[0-9]+ Mbps\\)|"
+      "La velocidad máxima del test de velocidad ha sido\rde -?[0-9]+ Kbps \\(-?[0-9]+ Mbps\\)"
+      "(\r\rEl test (duró|se canceló a los) [0-9]+(,[0-9])? m?s, (muy poco para|antes de poder medir) esta "
+      "conexión: la cifra es un mínimo\\.(\r\\(La prueba extendida( o las 5 descargas simultáneas)? la"
+      "s? miden? mejor\\.\\))?)?|"
       "Sostenida: (–|[0-9]+) Kbps|Latencia en reposo: (–|[0-9]+) ms|"
       "Latencia en carga: (–|[0-9]+) ms( \\(\\+[0-9]+ ms, calificación (A\\+|A|B|C|D|F)\\))?");
   return fijos.count(t) || std::regex_match(t, numeros);

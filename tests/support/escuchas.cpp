@@ -75,6 +75,26 @@ EscuchaLlena::~EscuchaLlena() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+void EscuchaLlena::vacia() {
+  const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (c >= 0) ::close(c);
+  if (relleno_ >= 0) ::close(relleno_);
+  relleno_ = -1;
+}
+
+bool EscuchaLlena::esperaConexionCerrada(std::chrono::milliseconds limite) const {
+  const int ms = static_cast<int>(limite.count());
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, ms) != 1) return false;
+  const int c = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+  if (c < 0) return false;
+  pollfd q{c, POLLIN, 0};
+  char b;
+  const bool cerrada = ::poll(&q, 1, ms) == 1 && ::recv(c, &b, 1, 0) <= 0;
+  ::close(c);
+  return cerrada;
+}
+
 std::string EscuchaLlena::url() const {
   return "http://127.0.0.1:" + std::to_string(puerto_) + "/f";
 }

@@ -40,6 +40,12 @@ class EscuchaLlena {
   // Waits until a connect to it, from this network namespace, is waiting for the answer to
   // its SYN. False when none came within the limit.
   bool esperaIntento(std::chrono::milliseconds limite = std::chrono::seconds(30)) const;
+  // Takes the connection that fills the queue: the next SYN (a client's retransmission)
+  // completes its handshake and fills it again.
+  void vacia();
+  // Waits until a connection has reached the queue, takes it and waits until its client has
+  // closed it; false when that did not happen within the limit.
+  bool esperaConexionCerrada(std::chrono::milliseconds limite) const;
 
  private:
   int fd_ = -1;
