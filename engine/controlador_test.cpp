@@ -172,7 +172,7 @@ void ControladorTest::comienza() {
   // The downloads meet the server the check reached, and the probe with them.
   entorno.direccion = conexion.direccion;
   entorno.marcas = estado_.marcas.get();
-  entorno.duracionMinimaMs = resultado.extendida ? kDuracionExtendidaMs : 0;
+  entorno.duracionMinimaMs = resultado.extendida ? opciones_.duracionExtendidaMs : 0;
   for (int i = 1; i <= n; ++i) estado_.descarga(i) = std::make_unique<Descarga>(entorno);
   for (int i = 1; i <= n; ++i) estado_.descarga(i)->Start();
 

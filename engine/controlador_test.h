@@ -14,11 +14,17 @@ class VistaTest;
 class EjecutorUi;
 class LecturaEnVivo;
 
+// The extended test measures at least this long from the run's first body byte: ten
+// seconds, as testers measure for a time and not for a file; enough for TCP to leave slow
+// start at a gigabit and 100 ms, and for six windows or more.
+inline constexpr int64_t kDuracionExtendidaMs = 10000;
+
 // How the controller reaches the network. The program uses the defaults; tests inject a
 // trust anchor for their own test CA and a controllable clock.
 struct OpcionesRed {
   std::string caBundle;            // extra CA file to trust instead of the system roots
   std::function<int64_t()> reloj;  // monotonic milliseconds; empty: the steady clock
+  int64_t duracionExtendidaMs = kDuracionExtendidaMs;  // tests: a shorter extended test
 };
 
 class ControladorTest {
@@ -28,11 +34,6 @@ class ControladorTest {
 
   // The click of the start/cancel button. Ignored while the server is being checked.
   void cxButton2Click();
-
-  // The extended test measures at least this long from the run's first body byte: ten
-  // seconds, as testers measure for a time and not for a file; enough for TCP to leave slow
-  // start at a gigabit and 100 ms, and for six windows or more.
-  static constexpr int64_t kDuracionExtendidaMs = 10000;
 
   // Between the press and the end of the run's closing message (the check included).
   bool ocupado() const;

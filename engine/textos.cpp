@@ -69,6 +69,10 @@ std::string sostenida(int64_t kbps) {
   return "Sostenida: " + (kbps < 0 ? kSinDato : std::to_string(kbps)) + " Kbps";
 }
 
+std::string confianza(bool conConfianza, Confianza c) {
+  return "Confianza: " + (conConfianza ? std::string(textoConfianza(c)) : kSinDato);
+}
+
 std::string latenciaReposo(double reposoMs) {
   return "Latencia en reposo: " + textoMs(reposoMs, kMsSinDato);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "cifras_tasa.h"
 #include "vista_test.h"
 
 namespace textos {
@@ -36,6 +37,8 @@ std::string lineaReposo(int n);
 // The information panel's further readings; a figure below 0 (not measured yet) shows as
 // "–". The latency under load carries its increase and grade once the rest is known too.
 std::string sostenida(int64_t kbps);
+// "Confianza: alta"; "Confianza: –" before a run has ended.
+std::string confianza(bool conConfianza, Confianza c);
 std::string latenciaReposo(double ms);
 std::string latenciaCarga(double cargaMs, double reposoMs);
 

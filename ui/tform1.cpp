@@ -1,6 +1,7 @@
 #include "tform1.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -223,6 +224,10 @@ int TForm1::modoTest() {
   return cxRadioGroup2Items->checkedId();
 }
 
+bool TForm1::pruebaExtendida() {
+  return chkExtendida->isChecked();
+}
+
 void TForm1::botonInicio(const std::string& caption, int imagen) {
   cxButton2->setText(textoQt(caption));
   cxButton2->setImageIndex(imagen);
@@ -234,6 +239,7 @@ void TForm1::servidorHabilitado(bool habilitado) {
 
 void TForm1::modoHabilitado(bool habilitado) {
   cxRadioGroup2->setEnabled(habilitado);
+  chkExtendida->setEnabled(habilitado);
 }
 
 void TForm1::gauge(float mbps) {

@@ -18,6 +18,7 @@
 class QAction;
 class QButtonGroup;
 class QGroupBox;
+class QCheckBox;
 class QLabel;
 class QRadioButton;
 class QUrl;
@@ -66,6 +67,7 @@ class TForm1 : public QWidget, public VistaTest {
 
   // VistaTest.
   int modoTest() override;
+  bool pruebaExtendida() override;
   void botonInicio(const std::string& caption, int imagen) override;
   void servidorHabilitado(bool habilitado) override;
   void modoHabilitado(bool habilitado) override;
@@ -114,6 +116,10 @@ class TForm1 : public QWidget, public VistaTest {
   QLabel* lblSostenida;
   QLabel* lblLatenciaReposo;
   QLabel* lblLatenciaCarga;
+  // The run's confidence, below the sustained rate in the sixth cell; and the extended
+  // test's check box, between the mode choice and the box's heading.
+  QLabel* lblConfianza;
+  QCheckBox* chkExtendida;
   QAction* accionCopiar;
 
  signals:

@@ -1,5 +1,6 @@
 // The main window's controls at their places (client pixels at 96 dpi).
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
@@ -201,6 +202,8 @@ void TForm1::nombraControles() {
       {lblSostenida, "lblSostenida"},
       {lblLatenciaReposo, "lblLatenciaReposo"},
       {lblLatenciaCarga, "lblLatenciaCarga"},
+      {lblConfianza, "lblConfianza"},
+      {chkExtendida, "chkExtendida"},
       {LinkLabel1, "LinkLabel1"},
   };
   for (const auto& [control, nombre] : nombres) control->setObjectName(QString::fromUtf8(nombre));

@@ -1,5 +1,6 @@
 // The readings beyond the rate in the information panel, and the summary a user copies.
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -10,6 +11,7 @@
 #include "arte.h"
 #include "estado_test.h"
 #include "instruments/bold_label.h"
+#include "instruments/gauge_area.h"
 #include "instruments/heading_panel.h"
 #include "instruments/tahoma.h"
 #include "resultado_run.h"
@@ -39,6 +41,7 @@ void ponTexto(QLabel* l, const std::string& texto, int x, int borde) {
 
 constexpr int kXCelda = 213;     // the text column of the box's right-hand cells
 constexpr int kYCelda = 99;      // the top of the sixth cell's line, as the fifth download's
+constexpr int kYConfianza = kYCelda + 15;
 constexpr int kXLatencia = 348;  // below the box, in line with its content
 
 // The sixth cell's figure stays between its picture and the box's edge (`desde` to `borde`),
@@ -70,6 +73,16 @@ void TForm1::creaLecturas() {
   cxImage7->setPixmap(arte(QStringLiteral("velocimetro_pequeno")));
   cxImage7->setGeometry(171, 89, 32, 32);
   lblSostenida = lectura(cxGroupBox1, textos::sostenida(-1), {kXCelda, kYCelda});
+  // The cell's second line, under the sustained rate it qualifies.
+  lblConfianza = lectura(cxGroupBox1, textos::confianza(false, Confianza::Baja), {kXCelda, kYConfianza});
+
+  // In the free strip between the mode choice and the box's heading, in line with the
+  // choice's own buttons; off at every start, as nothing is stored.
+  chkExtendida = new QCheckBox(QString::fromUtf8("Prueba extendida (mide durante 10 s como mínimo)"), this);
+  chkExtendida->setFont(fuenteTahoma());
+  chkExtendida->setGeometry(348, 318, 335, 18);
+  chkExtendida->setChecked(false);
+  connect(chkExtendida, &QCheckBox::toggled, this, [this] { dxGaugeControl1->setFocus(); });
 
   // Below the box, left-aligned with its content; the version label follows at 566.
   lblLatenciaReposo = lectura(this, textos::latenciaReposo(-1), {kXLatencia, 515});
@@ -91,6 +104,9 @@ void TForm1::resultados(const ResultadoRun& r) {
   const int bordeCaja = cxGroupBox1->width() - 3;
   const int bordePanel = pnl2->x() + pnl2->width();
   ponSostenida(lblSostenida, textos::sostenida(r.sostenidaKbps), desdeCelda, bordeCaja);
+  ponTexto(lblConfianza, textos::confianza(r.conConfianza, r.confianza), lblSostenida->x(), bordeCaja);
+  lblConfianza->move(lblSostenida->x(), lblConfianza->y());
+  lblConfianza->setToolTip(r.conConfianza ? textoQt("Confianza: " + confianzaRun(r)) : QString());
   ponTexto(lblLatenciaReposo, textos::latenciaReposo(r.reposoMs), kXLatencia, bordePanel);
   ponTexto(lblLatenciaCarga, textos::latenciaCarga(r.cargaMs, r.reposoMs), kXLatencia, bordePanel);
   accionCopiar->setEnabled(estado_.ultimoRun.has_value());

@@ -459,3 +459,48 @@ TEST(Controlador, ElTransporteSigueALaFilaConfirmada) {
     EXPECT_EQ(b.vista.lineas[1], "Hilo 1: 0 Kbps");
   }
 }
+
+// The extended test: each worker asks for the file again, in the same form, until the run has
+// measured for the time asked (here 400 ms in place of 10 s), then the run ends as usual.
+class Extendida : public testing::TestWithParam<int> {};
+
+TEST_P(Extendida, PideElFicheroDeNuevoHastaMedirLoPedido) {
+  const int modo = GetParam();
+  const int descargas = modo == 1 ? 5 : 1;
+  Servidor srv(200'000);  // ten pieces 5 ms apart: some 50 ms a file
+  OpcionesRed o;
+  o.duracionExtendidaMs = 400;
+  Banco b(o);
+  b.vista.modo = modo;
+  b.vista.extendida = true;
+  b.confirma(srv.url());
+  b.controlador.cxButton2Click();
+
+  EXPECT_EQ(b.titulos(), std::vector<std::string>{kFin});
+  ASSERT_TRUE(b.estado.ultimoRun);
+  const ResultadoRun& r = *b.estado.ultimoRun;
+  EXPECT_TRUE(r.extendida);
+  EXPECT_NE(resumenRun(r).find("Prueba extendida: sí (10 s como mínimo)\n"), std::string::npos);
+  // Measured for the time asked, and not much longer: a worker starts no file after it.
+  const int64_t medido = b.estado.registro.ultimoByteMs() - b.estado.registro.primerByteMs();
+  EXPECT_GE(medido, 390);
+  EXPECT_LT(medido, 400 + 1000);
+  EXPECT_GE(srv.gets, 2 * descargas) << "files asked for again";
+  // The check's HEAD, each worker's HEAD and GET, then GETs only, every one as the first.
+  const auto peticiones = srv.s.peticiones();
+  int heads = 0;
+  std::string get;
+  for (const auto& p : peticiones) {
+    if (p.rfind("HEAD ", 0) == 0) {
+      ++heads;
+      continue;
+    }
+    if (get.empty()) get = p;
+    EXPECT_EQ(p, get);
+  }
+  EXPECT_EQ(heads, 1 + descargas);
+  EXPECT_EQ(static_cast<int>(peticiones.size()) - heads, srv.gets.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, Extendida, testing::Values(0, 1),
+                         [](const auto& p) { return p.param == 1 ? std::string("five") : std::string("single"); });

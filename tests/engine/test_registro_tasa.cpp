@@ -356,3 +356,43 @@ INSTANTIATE_TEST_SUITE_P(Casos, Corto,
                                          CasoCorto{"fibre300_20ms100MB", 20, 300000, 100'000'000, false},
                                          CasoCorto{"adsl20_40ms30MB", 40, 20000, 30'000'000, false}),
                          [](const auto& p) { return std::string(p.param.nombre); });
+
+TEST(RegistroTasa, LasPausasEntreFicherosNoSonDelEnlace) {
+  // The extended test: every file is 800 ms at the line's 50 Mbit/s, then 200 ms pass before
+  // the next one's first byte (its request's round trip, the server's time to answer). That
+  // idle time is the run's own doing, not the line's, in one mode as in the other.
+  for (const int n : {1, 5}) {
+    EstadoTest estado;
+    BucleUi bucle;
+    VistaGrabadora vista(bucle);
+    vista.modo = n == 5 ? 1 : 0;
+    int64_t ahora = 0;
+    LecturaEnVivo lectura(estado, vista, [&] { return ahora; });
+    for (int i = 1; i <= n; ++i) estado.descarga(i) = std::make_unique<Descarga>(Descarga::Entorno{});
+    int64_t bytes = 0, pausas = 0;
+    for (ahora = 0; ahora <= 12000; ahora += 5) {
+      const bool enPausa = ahora % 1000 >= 800;
+      if (!enPausa) bytes += 50000 * 5 / 8 / n;
+      for (int i = 1; i <= n; ++i) {
+        Descarga& d = *estado.descarga(i);
+        if (enPausa && d.pausadesde < 0) d.pausadesde = ahora;
+        if (!enPausa && d.pausadesde >= 0) {
+          d.pausams = d.pausams + (ahora - d.pausadesde);
+          d.pausadesde = -1;
+        }
+        if (!enPausa) {
+          d.tfinal = ahora;
+          d.bytesrecibidos = bytes;
+        }
+      }
+      pausas = estado.descarga(1)->pausams;
+      int32_t v = 0;
+      lectura.VrScope1NeedData(0, v);
+    }
+    ASSERT_GT(pausas, 2000);
+    for (int i = 1; i <= n; ++i) estado.descarga(i)->testterminado = true;
+    lectura.MuestraDatos();
+    EXPECT_NEAR(estado.vmaxima, 50000, 50000 * 2 / 100) << n << " downloads";
+    EXPECT_NEAR(estado.registro.sostenidaKbps(), 50000, 50000 * 2 / 100) << n << " downloads";
+  }
+}

@@ -15,6 +15,8 @@ class VistaGrabadora : public VistaTest {
   explicit VistaGrabadora(BucleUi& bucle) : bucle_(bucle) {}
 
   int modo = 1;
+  bool extendida = false;
+
   std::vector<std::string> llamadas;  // every call, in order, e.g. "botonInicio(Cancelar...,1)"
   std::vector<Mensaje> mensajes;
   // Every text shown, in order: captions, display, lines, bar texts, message texts and titles.
@@ -30,6 +32,7 @@ class VistaGrabadora : public VistaTest {
   std::function<void(const Mensaje&)> alMensaje;
 
   int modoTest() override { return modo; }
+  bool pruebaExtendida() override { return extendida; }
   void botonInicio(const std::string& caption, int imagen) override;
   void servidorHabilitado(bool h) override;
   void modoHabilitado(bool h) override;

@@ -2,6 +2,7 @@
 // the server button's caption and the map window's showing.
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -109,6 +110,10 @@ void TestTForm1::disposicion_data() {
   // The readings beyond the rate: the box's sixth cell and the free space below the box.
   fila("cxImage7", {171, 89, 32, 32}, "");
   fila("lblSostenida", {213, 99, 1, 1}, "Sostenida: – Kbps", true);
+  fila("lblConfianza", {213, 114, 1, 1}, "Confianza: –", true);
+  // The extended test's check box: in the strip between the mode choice and the box's
+  // heading, in line with the choice's buttons.
+  fila("chkExtendida", {348, 318, 335, 18}, "Prueba extendida (mide durante 10 s como mínimo)");
   fila("lblLatenciaReposo", {348, 515, 1, 1}, "Latencia en reposo: – ms", true);
   fila("lblLatenciaCarga", {348, 535, 1, 1}, "Latencia en carga: – ms", true);
   fila("lbl4", {446, 566, 233, 13}, "Versión 12.1.0.915 (Build 2021.29082021)", true);
@@ -151,6 +156,15 @@ void TestTForm1::estadoInicial() {
   // Five downloads chosen; the buttons never take the focus; the graph is idle.
   QCOMPARE(f.modoTest(), 1);
   QVERIFY(f.cxRadioGroup2Item1->isChecked());
+  // The extended test is off at every start: nothing is stored. It is locked with the mode.
+  QVERIFY(!f.pruebaExtendida());
+  QVERIFY(!f.chkExtendida->geometry().intersects(f.cxRadioGroup2->geometry()));
+  QVERIFY(!f.chkExtendida->geometry().intersects(f.Panel2->geometry()));
+  QVERIFY(f.chkExtendida->width() >= f.chkExtendida->sizeHint().width());
+  f.modoHabilitado(false);
+  QVERIFY(!f.chkExtendida->isEnabled());
+  f.modoHabilitado(true);
+  QVERIFY(f.chkExtendida->isEnabled());
   QCOMPARE(f.cxButton1->focusPolicy(), Qt::NoFocus);
   QCOMPARE(f.cxButton2->focusPolicy(), Qt::NoFocus);
   QCOMPARE(f.cxButton1->face(), GlassButton::Face::Deep);
@@ -211,6 +225,14 @@ void TestTForm1::focoTrasCambioDeModo() {
   // The mouse gives the radio button the focus; the change sends it to the gauge area.
   QTest::mouseClick(b.form.cxRadioGroup2Item0, Qt::LeftButton, {}, QPoint(8, 10));
   QCOMPARE(b.form.modoTest(), 0);
+  QCOMPARE(QApplication::focusWidget(), b.form.dxGaugeControl1);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+  QCOMPARE(b.form.width(), 332);
+
+  // So does the extended test's check box.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
+  QTest::mouseClick(b.form.chkExtendida, Qt::LeftButton, {}, QPoint(8, 9));
+  QVERIFY(b.form.pruebaExtendida());
   QCOMPARE(QApplication::focusWidget(), b.form.dxGaugeControl1);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::ControlModifier);
   QCOMPARE(b.form.width(), 332);
@@ -442,7 +464,7 @@ void TestTForm1::lecturasEnSuSitio_data() {
   QTest::addColumn<double>("reposo");
   QTest::addColumn<double>("carga");
   QTest::newRow("nothing measured") << qint64(-1) << -1.0 << -1.0;
-  QTest::newRow("1 Gbit/s") << qint64(1'000'000) << 12.4 << 2999.6;
+  QTest::newRow("1 Gbit/s, medium confidence") << qint64(1'000'000) << 12.4 << 2999.6;
   QTest::newRow("10 Gbit/s, eight digits") << qint64(10'000'000) << 0.4 << 3000.0;
   QTest::newRow("nine digits") << qint64(999'999'999) << 5000.0 << 3000.0;
   QTest::newRow("the display's ten digits") << qint64(9'999'999'999) << 5000.0 << 3000.0;
@@ -460,6 +482,9 @@ void TestTForm1::lecturasEnSuSitio() {
   r.sostenidaKbps = sostenida;
   r.reposoMs = reposo;
   r.cargaMs = carga;
+  // The widest word of the confidence once the run has ended.
+  r.conConfianza = sostenida >= 0;
+  r.confianza = Confianza::Media;
   f.resultados(r);
 
   QLabel* s = f.lblSostenida;
@@ -484,6 +509,14 @@ void TestTForm1::lecturasEnSuSitio() {
   const int segunda = f.cxLabel7->y() + 15;
   QVERIFY(s->geometry().bottom() < segunda);
   QVERIFY(segunda + f.cxLabel7->height() <= caja.bottom() + 1);
+  // The confidence stands there, under the figure it qualifies, whole and inside the box.
+  QLabel* c = f.lblConfianza;
+  QCOMPARE(c->text(), QString::fromStdString(textos::confianza(r.conConfianza, r.confianza)));
+  QCOMPARE(c->x(), s->x());
+  QCOMPARE(c->y() + QFontMetrics(c->font()).ascent(), segunda + QFontMetrics(f.cxLabel7->font()).ascent());
+  QVERIFY(c->geometry().right() <= caja.right());
+  QVERIFY(c->width() >= c->sizeHint().width());
+  QVERIFY(!c->geometry().intersects(s->geometry()));
 
   const QRect panel(f.pnl2->x(), f.cxGroupBox1->geometry().bottom() + 1, f.pnl2->width(),
                     f.lbl4->y() - f.cxGroupBox1->geometry().bottom() - 1);
