@@ -124,6 +124,7 @@ struct HttpClient::Impl {
   // What the last request's connection was: see HttpClient::HandshakeMicros.
   int64_t handshakeUs = -1;
   bool handshakeResent = false;  // the new connection's SYN (or SYN-ACK) went twice
+  curl_socket_t newSocket = CURL_SOCKET_BAD;  // opened for this request, not yet looked at
   std::string pinned;            // the one address every request connects to; empty: resolve
   std::string peerAddress;
   int peerPort = 0;
@@ -163,16 +164,22 @@ struct HttpClient::Impl {
 
   bool mustStop() const { return disconnected.load() || callbackError || statusFailed || malformed; }
 
+  static int sockopt(void* p, curl_socket_t fd, curlsocktype) {
+    static_cast<Impl*>(p)->newSocket = fd;
+    return CURL_SOCKOPT_OK;
+  }
+
   static int prereq(void* p, char*, char*, int, int) {
     auto* self = static_cast<Impl*>(p);
     // Right after the handshake, before the request adds segments of its own: a lost SYN
     // or SYN-ACK makes the handshake time a loss and its recovery, not a round trip.
-    curl_socket_t fd = CURL_SOCKET_BAD;
+    // (libcurl names no active socket yet at this point: the one it opened last is it.)
     tcp_info info{};
     socklen_t len = sizeof info;
-    self->handshakeResent = curl_easy_getinfo(self->easy, CURLINFO_ACTIVESOCKET, &fd) == CURLE_OK &&
-                            fd != CURL_SOCKET_BAD &&
-                            getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 && info.tcpi_total_retrans > 0;
+    self->handshakeResent = self->newSocket != CURL_SOCKET_BAD &&
+                            getsockopt(self->newSocket, IPPROTO_TCP, TCP_INFO, &info, &len) == 0 &&
+                            info.tcpi_total_retrans > 0;
+    self->newSocket = CURL_SOCKET_BAD;
     self->restartDeadline();
     if (self->headTimeoutMs > 0) self->headDeadline = nowMs() + self->headTimeoutMs;
     return CURL_PREREQFUNC_OK;
@@ -284,6 +291,8 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
   curl_easy_setopt(e, CURLOPT_WRITEDATA, impl_.get());
   curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &Impl::prereq);
   curl_easy_setopt(e, CURLOPT_PREREQDATA, impl_.get());
+  curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &Impl::sockopt);
+  curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, impl_.get());
 }
 
 HttpClient::~HttpClient() {
@@ -356,6 +365,7 @@ void HttpClient::Impl::run(const std::string& url, Transport* transport, const s
                            bool get, const std::string& cookie) {
   handshakeUs = -1;
   handshakeResent = false;
+  newSocket = CURL_SOCKET_BAD;
   peerAddress.clear();
   peerPort = 0;
   if (disconnected) throw HttpError(HttpError::Kind::Disconnected, "disconnected");

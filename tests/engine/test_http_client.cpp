@@ -146,6 +146,39 @@ TEST(HttpClient, HostIpv6EntreCorchetes) {
             std::string::npos);
 }
 
+TEST(HttpClient, DireccionFijaConElNombreDeLaUrl) {
+  // The URL's name resolves nowhere (.invalid never does): the pinned address is where the
+  // request goes, and the name stays in the Host line, as for the server's virtual hosts.
+  ServidorGuion s(siempre(respuesta(200, "Content-Length: 0\r\n")));
+  Cliente cl;
+  cl.web.pinAddress("127.0.0.1");
+  cl.web.Head("http://zarvel.invalid:" + std::to_string(s.puerto()) + "/f");
+  ASSERT_EQ(s.peticiones().size(), 1u);
+  EXPECT_NE(s.peticiones()[0].find("\r\nHost: zarvel.invalid:" + std::to_string(s.puerto()) + "\r\n"),
+            std::string::npos);
+  EXPECT_EQ(cl.web.PeerAddress(), "127.0.0.1");
+}
+
+TEST(HttpClient, HandshakeConSynReenviadoNoEsUnaIda) {
+  // The first SYN is dropped (the server's queue is full) and the kernel sends it again a
+  // second later; that handshake timed a loss, and the size request reports none.
+  EscuchaLlena llena;
+  std::thread libera([&] {
+    if (llena.esperaIntento()) llena.vacia();
+  });
+  Cliente cl;
+  cl.plano.ReadTimeout = 300;
+  HttpError::Kind k{};
+  try {
+    cl.web.Head(llena.url());  // connected, then no answer: the read time-out ends it
+  } catch (const HttpError& e) {
+    k = e.kind();
+  }
+  libera.join();
+  EXPECT_EQ(k, HttpError::Kind::Timeout) << "the connection was made";
+  EXPECT_EQ(cl.web.HandshakeMicros(), -1);
+}
+
 TEST(HttpClient, ConnectionCloseAbreOtraConexion) {
   ServidorGuion s([](Conexion& c) {
     c.leePeticion();

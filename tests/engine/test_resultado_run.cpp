@@ -114,3 +114,49 @@ TEST(ResultadoRun, TextosDelPanel) {
   };
   for (const auto& [texto, esperado] : casos) EXPECT_EQ(texto, esperado);
 }
+
+TEST(ResultadoRun, ConfianzaYPruebaExtendida) {
+  // Each after the line it qualifies; neither before the run has ended or when off.
+  ResultadoRun r = base();
+  EXPECT_EQ(resumenRun(r).find("Confianza"), std::string::npos);
+  EXPECT_EQ(resumenRun(r).find("Prueba extendida"), std::string::npos);
+  r.extendida = true;
+  r.conConfianza = true;
+  r.confianza = Confianza::Alta;
+  r.duracionMs = 9960;
+  EXPECT_NE(resumenRun(r).find("Descargas simultáneas: 5\nPrueba extendida: sí (10 s como mínimo)\nVelocidad máxima"),
+            std::string::npos);
+  EXPECT_NE(resumenRun(r).find("Velocidad sostenida: 47311 Kbps (47 Mbps)\nConfianza: alta (medida durante 10,0 s)\n"
+                               "Latencia en reposo"),
+            std::string::npos);
+  r.corta = true;
+  r.confianza = Confianza::Baja;
+  r.duracionMs = 412;
+  EXPECT_NE(resumenRun(r).find("\nConfianza: baja (el test duró 412 ms, demasiado poco para esta conexión: las "
+                               "cifras son un mínimo)\n"),
+            std::string::npos);
+  for (const auto& [ms, texto] : {std::pair<int64_t, const char*>{0, "0 ms"}, {999, "999 ms"}, {1000, "1,0 s"},
+                                  {1449, "1,4 s"}, {1450, "1,5 s"}, {61234, "61,2 s"}})
+    EXPECT_EQ(segundos(ms), texto) << ms;
+}
+
+TEST(ResultadoRun, MensajeDeCierreDeUnRunCorto) {
+  // The closing text word for word, then one paragraph on what the figure is worth.
+  const std::string cierre = textos::finalizado(612345).texto;
+  const std::pair<Mensaje, std::string> casos[] = {
+      {textos::finalizadoCorto(612345, 412, false, false, false),
+       "\r\rEl test duró 412 ms, muy poco para esta conexión: la cifra es un mínimo.\r(La prueba extendida o las 5 "
+       "descargas simultáneas la miden mejor.)"},
+      {textos::finalizadoCorto(612345, 1500, false, false, true),
+       "\r\rEl test duró 1,5 s, muy poco para esta conexión: la cifra es un mínimo.\r(La prueba extendida la mide "
+       "mejor.)"},
+      {textos::finalizadoCorto(612345, 1500, false, true, true),
+       "\r\rEl test duró 1,5 s, muy poco para esta conexión: la cifra es un mínimo."},
+      {textos::finalizadoCorto(612345, 700, true, false, false),
+       "\r\rEl test se canceló a los 700 ms, antes de poder medir esta conexión: la cifra es un mínimo."},
+  };
+  for (const auto& [m, cola] : casos) {
+    EXPECT_EQ(m.texto, cierre + cola);
+    EXPECT_EQ(m.titulo, textos::finalizado(0).titulo);
+  }
+}
