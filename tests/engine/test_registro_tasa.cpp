@@ -121,6 +121,10 @@ TEST_P(Pico, EsLoQueElEnlaceSostuvo) {
   if (c.cancelaMs >= 0) {
     // The press: the workers stop within moments; the message waits for the user.
     lectura.cierraRegistro();
+    // The workers are still winding down, but the run is over: the needle says so at once.
+    int32_t muestra = -1;
+    lectura.VrScope1NeedData(0, muestra);
+    EXPECT_EQ(estado.vtotal, 0);
     ahora += c.cierreMs;
   }
   // The run's end: every worker has reported, and the controller calls the readout once.
