@@ -7,7 +7,8 @@
 // length, and how many downloads failed (their line's error text); ok only when the run
 // closed normally with none failed. Then the run's further readings as the information
 // panel and the copied summary give them: the sustained rate, the latency at rest and under
-// load (-1: not measured).
+// load (-1: not measured), the run's confidence and whether it was too short for the link.
+// With BENCH_EXTENDIDA=1 in the environment the run is an extended test (10 s at least).
 //
 //   bench_descarga <url> <1|5> [ca-file]
 
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   BucleUi bucle;
   Vista vista(bucle);
   vista.modo = n == 5 ? 1 : 0;
+  const char* extendida = std::getenv("BENCH_EXTENDIDA");
+  vista.extendida = extendida && std::string(extendida) == "1";
   LecturaEnVivo lectura(estado, vista);
   OpcionesRed opciones;
   if (argc > 3) opciones.caBundle = argv[3];
@@ -131,10 +134,11 @@ int main(int argc, char** argv) {
   const ResultadoRun r = estado.ultimoRun.value_or(ResultadoRun{});
   std::printf(
       "workers=%d seconds=%.3f aggregate_mbps=%.1f peak_kbps=%lld windows=%zu needle_1s_mbps=%.0f failed=%d "
-      "ok=%d sustained_kbps=%lld rest_ms=%.2f load_ms=%.2f windows_kbps=%s\n",
+      "ok=%d sustained_kbps=%lld rest_ms=%.2f load_ms=%.2f confidence=%s short=%d extended=%d windows_kbps=%s\n",
       n, s, mbps, static_cast<long long>(estado.vmaxima), estado.registro.intervalos().size(),
       static_cast<double>(vista.agujaPrimerSegundo), fallidas, ok ? 1 : 0,
-      static_cast<long long>(r.sostenidaKbps), r.reposoMs, r.cargaMs, ventanas.c_str());
+      static_cast<long long>(r.sostenidaKbps), r.reposoMs, r.cargaMs, textoConfianza(r.confianza), r.corta ? 1 : 0,
+      r.extendida ? 1 : 0, ventanas.c_str());
   curl_global_cleanup();
   return ok ? 0 : 1;
 }
