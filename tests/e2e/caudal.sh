@@ -6,12 +6,14 @@
 # clock) and the sum is taken from FROM-MS (default 1000) after the first byte of any of
 # them to TO-MS after it, or, without TO-MS, to the moment the first of them ended (the
 # link is shared by all N up to then). Prints the goodput in Mbit/s (1 Mbit = 10^6 bits),
-# or "nan" when the downloads did not last beyond FROM-MS.
+# or "nan" when the downloads did not last beyond FROM-MS. With CAUDAL_VECES=K each curl
+# fetches the file K times in a row on its connection, for a file too small for the link.
 caudal_curl() {
-  local build=$1 n=$2 url=$3 desde=${4:-1000} hasta=${5:-} dir i pids=()
+  local build=$1 n=$2 url=$3 desde=${4:-1000} hasta=${5:-} dir i pids=() urls=()
+  for ((i = 0; i < ${CAUDAL_VECES:-1}; i++)); do urls+=("$url"); done
   dir=$(mktemp -d /tmp/zarvel-caudal.XXXXXX)
   for ((i = 1; i <= n; i++)); do
-    curl -s --noproxy '*' "$url" | "$build/tests/e2e/contador_bytes" >"$dir/$i" &
+    curl -s --noproxy '*' "${urls[@]}" | "$build/tests/e2e/contador_bytes" >"$dir/$i" &
     pids+=($!)
   done
   wait "${pids[@]}" || true

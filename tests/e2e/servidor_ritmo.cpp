@@ -4,9 +4,11 @@
 // of all its connections together on one schedule: each slice of body leaves only when the
 // rate allows it, so that every connection shares the one rate and their sum is exactly
 // it. A slice that left late is made up for within 20 ms; a body starts on the clock, with
-// no credit from the time before it, so there is never a burst. Runs until killed.
+// no credit from the time before it, so there is never a burst. With a stall time, a body
+// that has been sent for that long stops there and its connection is held open, silent,
+// until the client gives up: a server that stalls mid-file. Runs until killed.
 //
-//   servidor_ritmo <address> <port> <bits-per-second> <size-in-bytes>
+//   servidor_ritmo <address> <port> <bits-per-second> <size-in-bytes> [stall-after-ms]
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -61,7 +63,7 @@ class Ritmo {
   Reloj::time_point siguiente_{};
 };
 
-void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo) {
+void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo, long long atascoMs) {
   const std::string cabecera = cabeceraRespuesta(tam);
   const std::vector<char> cuerpo(trozo, 'z');
   std::string resto;
@@ -72,7 +74,16 @@ void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo) {
     if (linea.rfind("HEAD ", 0) == 0) continue;
     bool vivo = true;
     ritmo.empieza();
+    const auto inicio = Reloj::now();
     for (long long quedan = tam; vivo && quedan > 0;) {
+      if (atascoMs > 0 && Reloj::now() - inicio >= std::chrono::milliseconds(atascoMs)) {
+        // Silent until the client closes: read and drop whatever comes.
+        char b[4096];
+        while (recv(fd, b, sizeof b, 0) > 0) {
+        }
+        vivo = false;
+        break;
+      }
       const size_t n = static_cast<size_t>(std::min<long long>(quedan, static_cast<long long>(trozo)));
       ritmo.espera(n);
       vivo = enviarTodo(fd, cuerpo.data(), n);
@@ -86,12 +97,13 @@ void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5) {
-    std::fprintf(stderr, "usage: %s <address> <port> <bits-per-second> <size>\n", argv[0]);
+  if (argc != 5 && argc != 6) {
+    std::fprintf(stderr, "usage: %s <address> <port> <bits-per-second> <size> [stall-after-ms]\n", argv[0]);
     return 2;
   }
   const double bits = std::atof(argv[3]);
   const long long tam = std::atoll(argv[4]);
+  const long long atascoMs = argc == 6 ? std::atoll(argv[5]) : 0;
   if (bits <= 0 || tam < 0) {
     std::fprintf(stderr, "servidor_ritmo: bad rate or size\n");
     return 2;
@@ -102,5 +114,5 @@ int main(int argc, char** argv) {
   Ritmo ritmo(bits);
 
   return sirve("servidor_ritmo", argv[1], argv[2],
-               [&ritmo, tam, trozo](int c) { atender(c, ritmo, tam, trozo); });
+               [&ritmo, tam, trozo, atascoMs](int c) { atender(c, ritmo, tam, trozo, atascoMs); });
 }
