@@ -504,3 +504,55 @@ TEST_P(Extendida, PideElFicheroDeNuevoHastaMedirLoPedido) {
 
 INSTANTIATE_TEST_SUITE_P(Modos, Extendida, testing::Values(0, 1),
                          [](const auto& p) { return p.param == 1 ? std::string("five") : std::string("single"); });
+
+TEST(Extendida, SeCancelaComoUnRunCualquiera) {
+  // One download: its first file comes at once, the second stalls (a byte every 100 ms) well
+  // inside the 10 s; the press cuts it, and the run ends as a cancelled one.
+  Servidor srv(200'000, 1);
+  Banco b;
+  b.vista.modo = 0;
+  b.vista.extendida = true;
+  b.confirma(srv.url());
+  std::function<void()> pulsa = [&] {
+    if (srv.gets < 2) {
+      std::this_thread::sleep_for(5ms);
+      return b.bucle.publica(pulsa);
+    }
+    b.controlador.cxButton2Click();
+  };
+  b.bucle.publica(pulsa);
+  const auto t0 = std::chrono::steady_clock::now();
+  b.controlador.cxButton2Click();
+  EXPECT_LT(segundos(t0), 5.0) << "the cancel waited for the extended test's 10 s";
+  EXPECT_EQ(b.titulos(), (std::vector<std::string>{kCancel, kFin}));
+  EXPECT_EQ(srv.gets, 2) << "no file asked for after the cancel";
+  ASSERT_TRUE(b.estado.ultimoRun);
+  EXPECT_EQ(b.estado.ultimoRun->estado, ResultadoRun::Estado::Cancelado);
+  EXPECT_EQ(b.vista.lineas[1], "Hilo 1: 0 Kbps");
+}
+
+TEST(Extendida, UnaRepeticionFallidaEsUnaDescargaFallida) {
+  // The first GET is served, the second refused: the worker fails as on any failed
+  // download, and the run says so.
+  std::atomic<int> gets{0};
+  ServidorGuion s([&gets](Conexion& c) {
+    for (std::string p; !(p = c.leePeticion()).empty();) {
+      const bool get = p.rfind("GET", 0) == 0;
+      if (get && ++gets > 1) {
+        c.envia(respuesta(500, "Content-Length: 0\r\n"));
+        continue;
+      }
+      c.envia(respuesta(200, "Content-Length: 1000\r\n") + (get ? std::string(1000, 'z') : std::string()));
+    }
+  });
+  Banco b;
+  b.vista.modo = 0;
+  b.vista.extendida = true;
+  b.confirma(s.base() + "/f");
+  b.controlador.cxButton2Click();
+  ASSERT_EQ(b.titulos(), std::vector<std::string>{kFin});
+  EXPECT_EQ(gets, 2);
+  EXPECT_EQ(b.vista.lineas[1], "Hilo 1: ¡Error!");
+  ASSERT_TRUE(b.estado.ultimoRun);
+  EXPECT_EQ(b.estado.ultimoRun->estado, ResultadoRun::Estado::ConErrores);
+}

@@ -202,8 +202,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPico{"cancelDismissedSoon", 0, {conRafaga(0, 50000, 60000)}, 60000, kNunca, 50000, 50000, 30, 1900, 300},
         CasoPico{"cancelDismissedLate", 0, {conRafaga(0, 50000, 60000)}, 60000, kNunca, 50000, 50000, 30, 1900, 4000},
         CasoPico{"cancelWithFourWindows", 0, {conRafaga(0, 50000, 60000)}, 60000, kNunca, 50000, 50000, 30, 5600, 2500},
-        // Full rate for 1.8 s, then silence until the 5 s read time-out ends the download.
-        CasoPico{"stallAfterData", 0, {conRafaga(0, 50000, 1800)}, 6800, kNunca, 50000, 50000, 30},
+        // Full rate for 1.8 s (inside the first window) or 3.5 s (after two), then silence
+        // until the 5 s read time-out ends the download.
+        CasoPico{"stallInFirstWindow", 0, {conRafaga(0, 50000, 1800)}, 6800, kNunca, 50000, 50000, 30},
+        CasoPico{"stallAfterWindows", 0, {conRafaga(0, 50000, 3500)}, 8500, kNunca, 50000, 50000, 30},
         // Five: four finish at 2.5 s, the fifth goes silent then and times out.
         CasoPico{"fourFinishOneStalls",
                  1,
@@ -211,12 +213,19 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 262144, {{2500, 10000}}}, {0, 262144, {{2500, 10000}}, 262144 + 3'123'750},
                   {0, 262144, {{2500, 10000}}, 262144 + 3'123'750}},
                  7500, kNunca, 50000, 50000, 30},
-        // One of five starts 1.5 s late (its SYN was lost): the others shared the link meanwhile.
-        CasoPico{"lateStarter",
+        // One of five starts 1 s or 2 s late (a lost SYN on its size request, retransmitted
+        // once or twice): the others shared the link meanwhile.
+        CasoPico{"lateStarter1s",
                  1,
-                 {{0, 262144, {{1500, 12500}, {8000, 10000}}}, {0, 262144, {{1500, 12500}, {8000, 10000}}},
-                  {0, 262144, {{1500, 12500}, {8000, 10000}}}, {0, 262144, {{1500, 12500}, {8000, 10000}}},
-                  {1500, 262144, {{8000, 10000}}}},
+                 {{0, 262144, {{1000, 12500}, {8000, 10000}}}, {0, 262144, {{1000, 12500}, {8000, 10000}}},
+                  {0, 262144, {{1000, 12500}, {8000, 10000}}}, {0, 262144, {{1000, 12500}, {8000, 10000}}},
+                  {1000, 262144, {{8000, 10000}}}},
+                 8000, kNunca, 50000, 50000, 30},
+        CasoPico{"lateStarter2s",
+                 1,
+                 {{0, 262144, {{2000, 12500}, {8000, 10000}}}, {0, 262144, {{2000, 12500}, {8000, 10000}}},
+                  {0, 262144, {{2000, 12500}, {8000, 10000}}}, {0, 262144, {{2000, 12500}, {8000, 10000}}},
+                  {2000, 262144, {{8000, 10000}}}},
                  8000, kNunca, 50000, 50000, 30},
         // A server 100 ms away: slow start doubles the rate every round trip.
         CasoPico{"longRoundTrip",
