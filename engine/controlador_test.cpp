@@ -6,6 +6,7 @@
 #include "comprobacion_previa.h"
 #include "descarga.h"
 #include "ejecutor_ui.h"
+#include "enlace_local.h"
 #include "estado_test.h"
 #include "lectura_en_vivo.h"
 #include "resultado_run.h"
@@ -80,6 +81,7 @@ void ControladorTest::cierraResultado(int n) {
   // readout leaves out.
   ResultadoRun& r = estado_.resultado;
   r.sostenidaKbps = estado_.registro.sostenidaKbps();
+  if (opciones_.enlace) r.enlace = opciones_.enlace->termina();
   estado_.sonda.reset();
   bool errores = false;
   for (int i = 1; i <= n; ++i) {
@@ -147,6 +149,7 @@ void ControladorTest::comienza() {
   estado_.resultado = resultado;
   vista_.resultados(estado_.resultado);
   iniciaSonda(conexion);
+  if (opciones_.enlace) opciones_.enlace->empieza(conexion.direccion, conexion.puerto);
 
   vista_.servidorHabilitado(false);
   vista_.botonInicio(textos::kCancelar, 1);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "comprobacion_previa.h"
@@ -13,12 +14,16 @@ struct EstadoTest;
 class VistaTest;
 class EjecutorUi;
 class LecturaEnVivo;
+class EnlaceLocal;
 
 // How the controller reaches the network. The program uses the defaults; tests inject a
 // trust anchor for their own test CA and a controllable clock.
 struct OpcionesRed {
   std::string caBundle;            // extra CA file to trust instead of the system roots
   std::function<int64_t()> reloj;  // monotonic milliseconds; empty: the steady clock
+  // Watches the local link and the processor during each run; none: the run's result says
+  // the local link was not measured. The program gives one that reads the real system.
+  std::shared_ptr<EnlaceLocal> enlace;
 };
 
 class ControladorTest {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "lectura_enlace.h"
+
 struct ResultadoRun {
   enum class Estado { Completo, Cancelado, ConErrores };
 
@@ -18,6 +20,7 @@ struct ResultadoRun {
   double reposoMs = -1;        // latency at rest; -1 when not measured
   double cargaMs = -1;         // median latency under load; -1 when not measured
   Estado estado = Estado::Completo;
+  LecturaEnlace enlace;  // this computer's side of the run, read at its end
 };
 
 // Grade of the latency a full link adds (its increase over the latency at rest), in ms, on
