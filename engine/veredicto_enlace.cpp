@@ -53,3 +53,9 @@ std::string veredictoEnlace(const LecturaEnlace& e, int64_t kbps) {
     return "CPU (un núcleo al " + std::to_string(std::llround(e.nucleoMax)) + " %)";
   return {};
 }
+
+std::string textoPanelEnlace(const LecturaEnlace& e, int64_t kbps) {
+  if (!e.medida) return "Enlace local: –";
+  const std::string limite = veredictoEnlace(e, kbps);
+  return limite.empty() ? "Enlace local: " + textoEnlace(e) : "Límite probable: " + limite;
+}

@@ -29,3 +29,7 @@ std::string textoEnlace(const LecturaEnlace& e);
 // What follows "Límite probable: " for a run whose peak was `kbps` kbit/s, e.g.
 // "tarjeta de red a 100 Mbit/s"; empty when there is no verdict.
 std::string veredictoEnlace(const LecturaEnlace& e, int64_t kbps);
+
+// The information panel's one line for it: "Límite probable: …" when there is a verdict,
+// else "Enlace local: …"; "Enlace local: –" until a run has read it.
+std::string textoPanelEnlace(const LecturaEnlace& e, int64_t kbps);

@@ -114,6 +114,7 @@ class TForm1 : public QWidget, public VistaTest {
   QLabel* lblSostenida;
   QLabel* lblLatenciaReposo;
   QLabel* lblLatenciaCarga;
+  QLabel* lblEnlace;  // the local link, or the verdict on what limited the run
   QAction* accionCopiar;
 
  signals:

@@ -201,6 +201,7 @@ void TForm1::nombraControles() {
       {lblSostenida, "lblSostenida"},
       {lblLatenciaReposo, "lblLatenciaReposo"},
       {lblLatenciaCarga, "lblLatenciaCarga"},
+      {lblEnlace, "lblEnlace"},
       {LinkLabel1, "LinkLabel1"},
   };
   for (const auto& [control, nombre] : nombres) control->setObjectName(QString::fromUtf8(nombre));
