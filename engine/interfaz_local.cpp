@@ -26,7 +26,8 @@ bool bytesDe(const std::string& texto, int& familia, unsigned char (&bytes)[16])
 }
 
 const unsigned char* bytesDe(const sockaddr* sa) {
-  if (sa->sa_family == AF_INET) return reinterpret_cast<const unsigned char*>(&reinterpret_cast<const sockaddr_in*>(sa)->sin_addr);
+  if (sa->sa_family == AF_INET)
+    return reinterpret_cast<const unsigned char*>(&reinterpret_cast<const sockaddr_in*>(sa)->sin_addr);
   return reinterpret_cast<const unsigned char*>(&reinterpret_cast<const sockaddr_in6*>(sa)->sin6_addr);
 }
 
@@ -37,7 +38,8 @@ std::string direccionLocalHacia(const std::string& direccion, int puerto) {
   pista.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
   pista.ai_socktype = SOCK_DGRAM;
   addrinfo* res = nullptr;
-  if (getaddrinfo(direccion.c_str(), std::to_string(puerto > 0 ? puerto : 80).c_str(), &pista, &res) != 0) return {};
+  if (getaddrinfo(direccion.c_str(), std::to_string(puerto > 0 ? puerto : 80).c_str(), &pista, &res) != 0)
+    return {};
   std::string local;
   const int s = ::socket(res->ai_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   sockaddr_storage propia{};
@@ -71,7 +73,8 @@ std::string interfazDeDireccion(const std::string& local) {
     if (!i->ifa_netmask || !red.empty()) continue;
     const unsigned char* mascara = bytesDe(i->ifa_netmask);
     bool dentro = true;
-    for (size_t k = 0; k < largo && dentro; ++k) dentro = (propia[k] & mascara[k]) == (buscada[k] & mascara[k]);
+    for (size_t k = 0; k < largo && dentro; ++k)
+      dentro = (propia[k] & mascara[k]) == (buscada[k] & mascara[k]);
     if (dentro) red = i->ifa_name;
   }
   freeifaddrs(lista);

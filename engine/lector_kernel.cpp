@@ -46,7 +46,7 @@ std::optional<int64_t> LectorKernel::entero(const std::string& ruta) const {
 }
 
 bool LectorKernel::existe(const std::string& ruta) const {
-  struct stat st{};
+  struct stat st {};
   return ::stat(completa(ruta).c_str(), &st) == 0;
 }
 

@@ -11,8 +11,8 @@ enum class TipoEnlace { Otro, Ethernet, WiFi };
 enum class Duplex { Desconocido, Completo, Medio };
 
 struct LecturaEnlace {
-  bool medida = false;     // the run read it (no reader, or a run not yet ended: false)
-  std::string interfaz;    // the interface's name; empty when no interface has the address
+  bool medida = false;   // the run read it (no reader, or a run not yet ended: false)
+  std::string interfaz;  // the interface's name; empty when no interface has the address
   TipoEnlace tipo = TipoEnlace::Otro;
   int64_t ethernetMbps = -1;  // Ethernet: the card's negotiated speed, from sysfs
   Duplex duplex = Duplex::Desconocido;

@@ -76,14 +76,16 @@ UsoCpu usoEntre(const TiemposCpu& antes, const TiemposCpu& despues) {
     const int64_t ocupado = despues.nucleos[i].ocupado - antes.nucleos[i].ocupado;
     if (total <= 0 || ocupado < 0) continue;
     totalTodos += total;
-    u.nucleoMax = std::max(u.nucleoMax, std::min(100.0, 100.0 * static_cast<double>(ocupado) / static_cast<double>(total)));
+    u.nucleoMax = std::max(
+        u.nucleoMax, std::min(100.0, 100.0 * static_cast<double>(ocupado) / static_cast<double>(total)));
   }
   if (totalTodos <= 0) return u;
   const double porNucleo = static_cast<double>(totalTodos) / static_cast<double>(antes.nucleos.size());
   for (const auto& [id, ticks] : despues.hilos) {
     const auto previo = antes.hilos.find(id);
     if (previo == antes.hilos.end() || ticks < previo->second) continue;
-    u.hiloMax = std::max(u.hiloMax, std::min(100.0, 100.0 * static_cast<double>(ticks - previo->second) / porNucleo));
+    u.hiloMax =
+        std::max(u.hiloMax, std::min(100.0, 100.0 * static_cast<double>(ticks - previo->second) / porNucleo));
   }
   return u;
 }

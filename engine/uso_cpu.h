@@ -16,8 +16,8 @@ struct TiemposCpu {
     int64_t ocupado = 0;  // clock ticks not idle nor waiting for I/O
     int64_t total = 0;    // all clock ticks
   };
-  std::vector<Nucleo> nucleos;     // cpu0, cpu1, … in order
-  std::map<int, int64_t> hilos;    // this program's threads: id → user + system ticks
+  std::vector<Nucleo> nucleos;   // cpu0, cpu1, … in order
+  std::map<int, int64_t> hilos;  // this program's threads: id → user + system ticks
 };
 
 // A reading of procfs under `proc` (/proc or a test's stand-in). Lines or files that do not

@@ -32,16 +32,17 @@ struct WifiNetworkManager::Conexion {
   ~Conexion() { QDBusConnection::disconnectFromBus(nombre); }
 
   // One blocking call; an error or a time-out is an invalid reply.
-  QDBusMessage llama(const QString& ruta, const QString& interfaz, const QString& metodo, const QVariantList& args,
-                     int esperaMs) {
+  QDBusMessage llama(const QString& ruta, const QString& interfaz, const QString& metodo,
+                     const QVariantList& args, int esperaMs) {
     QDBusMessage m = QDBusMessage::createMethodCall(kServicio, ruta, interfaz, metodo);
     m.setArguments(args);
     return bus.call(m, QDBus::Block, esperaMs);
   }
   // A property's value; invalid when it cannot be read.
-  QVariant propiedad(const QString& ruta, const QString& interfaz, const QString& nombrePropiedad, int esperaMs) {
-    const QDBusMessage r = llama(ruta, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-                                 {interfaz, nombrePropiedad}, esperaMs);
+  QVariant propiedad(const QString& ruta, const QString& interfaz, const QString& nombrePropiedad,
+                     int esperaMs) {
+    const QDBusMessage r = llama(ruta, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                 QStringLiteral("Get"), {interfaz, nombrePropiedad}, esperaMs);
     if (r.type() != QDBusMessage::ReplyMessage || r.arguments().isEmpty()) return {};
     return r.arguments().constFirst().value<QDBusVariant>().variant();
   }
@@ -67,7 +68,9 @@ LecturaWifi WifiNetworkManager::lee(const std::string& interfaz) {
   if (!tasa.isValid()) return w;
   if (tasa.toLongLong() > 0) w.kbps = tasa.toLongLong();
   const QString punto =
-      conexion_->propiedad(ruta, kInalambrico, QStringLiteral("ActiveAccessPoint"), esperaMs_).value<QDBusObjectPath>().path();
+      conexion_->propiedad(ruta, kInalambrico, QStringLiteral("ActiveAccessPoint"), esperaMs_)
+          .value<QDBusObjectPath>()
+          .path();
   if (punto.isEmpty() || punto == QStringLiteral("/")) return w;
   const QVariant senal = conexion_->propiedad(punto, kPuntoAcceso, QStringLiteral("Strength"), esperaMs_);
   if (senal.isValid()) w.senal = std::clamp(senal.toInt(), 0, 100);

@@ -75,8 +75,10 @@ void crea(const RaizFalsa& sys, const Interfaz& i) {
   if (i.tipo) sys.escribe(c + "type", std::string(i.tipo) + "\n");
   if (i.dispositivo) sys.carpeta(c + "device");
   if (i.radio) sys.carpeta(c + i.radio);
-  if (i.speed && std::string(i.speed) == "CARPETA") sys.carpeta(c + "speed");
-  else if (i.speed) sys.escribe(c + "speed", std::string(i.speed) + "\n");
+  if (i.speed && std::string(i.speed) == "CARPETA")
+    sys.carpeta(c + "speed");
+  else if (i.speed)
+    sys.escribe(c + "speed", std::string(i.speed) + "\n");
   if (i.duplex) sys.escribe(c + "duplex", std::string(i.duplex) + "\n");
 }
 
@@ -112,29 +114,67 @@ TEST(EnlaceLocal, TarjetasDeSysfs) {
     const char* limite;
   };
   const Caso casos[] = {
-      {"1000 full, half the line", {"eth0", "1", true, "1000", "full"}, 500000,
-       "eth0, Ethernet a 1000 Mbit/s, dúplex completo", ""},
-      {"1000 full, at the line", {"eth0", "1", true, "1000", "full"}, 941000,
-       "eth0, Ethernet a 1000 Mbit/s, dúplex completo", "tarjeta de red a 1000 Mbit/s"},
-      {"100 half, at the line", {"enp3s0", "1", true, "100", "half"}, 90000,
-       "enp3s0, Ethernet a 100 Mbit/s, semidúplex", "tarjeta de red a 100 Mbit/s"},
-      {"100 half, just below the threshold", {"enp3s0", "1", true, "100", "half"}, 84000,
-       "enp3s0, Ethernet a 100 Mbit/s, semidúplex", ""},
-      {"100, duplex unknown", {"enp3s0", "1", true, "100", "unknown"}, 95000, "enp3s0, Ethernet a 100 Mbit/s",
+      {"1000 full, half the line",
+       {"eth0", "1", true, "1000", "full"},
+       500000,
+       "eth0, Ethernet a 1000 Mbit/s, dúplex completo",
+       ""},
+      {"1000 full, at the line",
+       {"eth0", "1", true, "1000", "full"},
+       941000,
+       "eth0, Ethernet a 1000 Mbit/s, dúplex completo",
+       "tarjeta de red a 1000 Mbit/s"},
+      {"100 half, at the line",
+       {"enp3s0", "1", true, "100", "half"},
+       90000,
+       "enp3s0, Ethernet a 100 Mbit/s, semidúplex",
        "tarjeta de red a 100 Mbit/s"},
-      {"speed -1 (virtual card)", {"eth0", "1", true, "-1", "unknown"}, 940000,
-       "eth0, Ethernet, velocidad desconocida", ""},
-      {"speed and duplex missing", {"eth0", "1", true, nullptr, nullptr}, 940000,
-       "eth0, Ethernet, velocidad desconocida", ""},
-      {"speed unreadable", {"eth0", "1", true, "CARPETA", "full"}, 940000,
-       "eth0, Ethernet, velocidad desconocida", ""},
+      {"100 half, just below the threshold",
+       {"enp3s0", "1", true, "100", "half"},
+       84000,
+       "enp3s0, Ethernet a 100 Mbit/s, semidúplex",
+       ""},
+      {"100, duplex unknown",
+       {"enp3s0", "1", true, "100", "unknown"},
+       95000,
+       "enp3s0, Ethernet a 100 Mbit/s",
+       "tarjeta de red a 100 Mbit/s"},
+      {"speed -1 (virtual card)",
+       {"eth0", "1", true, "-1", "unknown"},
+       940000,
+       "eth0, Ethernet, velocidad desconocida",
+       ""},
+      {"speed and duplex missing",
+       {"eth0", "1", true, nullptr, nullptr},
+       940000,
+       "eth0, Ethernet, velocidad desconocida",
+       ""},
+      {"speed unreadable",
+       {"eth0", "1", true, "CARPETA", "full"},
+       940000,
+       "eth0, Ethernet, velocidad desconocida",
+       ""},
       {"speed 0", {"eth0", "1", true, "0", "full"}, 1, "eth0, Ethernet, velocidad desconocida", ""},
-      {"bridge: type 1 without a device", {"br0", "1", false, "1000", "full"}, 940000,
-       "br0, otro tipo, velocidad desconocida", ""},
-      {"loopback", {"lo", "772", false, nullptr, nullptr}, 940000, "lo, otro tipo, velocidad desconocida", ""},
-      {"no type file", {"eth0", nullptr, true, "1000", "full"}, 940000, "eth0, otro tipo, velocidad desconocida", ""},
-      {"radio without a Wi-Fi source", {"wlan0", "1", true, nullptr, nullptr, "wireless"}, 300000,
-       "wlan0, Wi-Fi, velocidad desconocida", ""},
+      {"bridge: type 1 without a device",
+       {"br0", "1", false, "1000", "full"},
+       940000,
+       "br0, otro tipo, velocidad desconocida",
+       ""},
+      {"loopback",
+       {"lo", "772", false, nullptr, nullptr},
+       940000,
+       "lo, otro tipo, velocidad desconocida",
+       ""},
+      {"no type file",
+       {"eth0", nullptr, true, "1000", "full"},
+       940000,
+       "eth0, otro tipo, velocidad desconocida",
+       ""},
+      {"radio without a Wi-Fi source",
+       {"wlan0", "1", true, nullptr, nullptr, "wireless"},
+       300000,
+       "wlan0, Wi-Fi, velocidad desconocida",
+       ""},
   };
   for (const auto& c : casos) {
     RaizFalsa sys, proc;
@@ -171,10 +211,23 @@ TEST(EnlaceLocal, RadioConSuTasa) {
     const char* limite;
   };
   const Caso casos[] = {
-      {"433 at 62 %, run at 58 %", "phy80211", {433300, 62}, 250000, "wlan0, Wi-Fi a 433 Mbit/s, señal 62 %",
+      {"433 at 62 %, run at 58 %",
+       "phy80211",
+       {433300, 62},
+       250000,
+       "wlan0, Wi-Fi a 433 Mbit/s, señal 62 %",
        "Wi-Fi (enlace a 433 Mbit/s, señal 62 %)"},
-      {"433 at 62 %, run at 46 %", "wireless", {433300, 62}, 200000, "wlan0, Wi-Fi a 433 Mbit/s, señal 62 %", ""},
-      {"54 without a signal figure", "wireless", {54000, -1}, 27000, "wlan0, Wi-Fi a 54 Mbit/s",
+      {"433 at 62 %, run at 46 %",
+       "wireless",
+       {433300, 62},
+       200000,
+       "wlan0, Wi-Fi a 433 Mbit/s, señal 62 %",
+       ""},
+      {"54 without a signal figure",
+       "wireless",
+       {54000, -1},
+       27000,
+       "wlan0, Wi-Fi a 54 Mbit/s",
        "Wi-Fi (enlace a 54 Mbit/s)"},
       {"no rate known", "wireless", {-1, 40}, 27000, "wlan0, Wi-Fi, velocidad desconocida", ""},
   };
@@ -204,7 +257,8 @@ TEST(EnlaceLocal, RadioMuestreadaDuranteElRun) {
   f.periodoMs = 20;
   EnlaceLocal enlace(f);
   enlace.empieza("127.0.0.1", 80);
-  for (int i = 0; i < 500 && wifi->lecturas < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && wifi->lecturas < 3; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   const LecturaEnlace e = enlace.termina();
   EXPECT_GE(wifi->lecturas, 4);  // the ones during the run and one more at its end
   EXPECT_EQ(e.wifiKbps, 433300);
@@ -262,10 +316,11 @@ TEST(EnlaceLocalReal, TarjetasDeEstaMaquina) {
     e.duplex = eth.duplex;
     const auto speed = sys.entero("class/net/" + nombre + "/speed");
     const Lineas l = lineasDe(e, 100000000);
-    std::cout << nombre << ": speed " << (speed ? std::to_string(*speed) : "unreadable") << " -> Enlace local: "
-              << l.enlace << " / Límite probable: " << l.limite << "\n";
+    std::cout << nombre << ": speed " << (speed ? std::to_string(*speed) : "unreadable")
+              << " -> Enlace local: " << l.enlace << " / Límite probable: " << l.limite << "\n";
     if (speed && *speed > 0) {
-      EXPECT_EQ(l.enlace.rfind(nombre + ", Ethernet a " + std::to_string(*speed) + " Mbit/s", 0), 0u) << l.enlace;
+      EXPECT_EQ(l.enlace.rfind(nombre + ", Ethernet a " + std::to_string(*speed) + " Mbit/s", 0), 0u)
+          << l.enlace;
     } else {
       EXPECT_EQ(l.enlace, nombre + ", Ethernet, velocidad desconocida");
       EXPECT_EQ(l.limite.rfind("tarjeta", 0), std::string::npos) << l.limite;

@@ -55,7 +55,8 @@ class ProcQueAvanza {
  private:
   void escribe(int64_t n) {
     const int64_t base = 1000;
-    raiz_.escribe("stat", "cpu  0 0 0 0 0 0 0 0 0 0\n" + nucleo(0, base + n * paso_.ocupado0, base + n * (100 - paso_.ocupado0)) +
+    raiz_.escribe("stat", "cpu  0 0 0 0 0 0 0 0 0 0\n" +
+                              nucleo(0, base + n * paso_.ocupado0, base + n * (100 - paso_.ocupado0)) +
                               nucleo(1, base + n * paso_.ocupado1, base + n * (100 - paso_.ocupado1)) +
                               "intr 0\nctxt 0\n");
     raiz_.escribe("self/task/101/stat", hilo(101, base + n * paso_.hilo1));
@@ -89,7 +90,11 @@ TEST(UsoCpu, VeredictoDelProcesador) {
     const char* limite;
   };
   const Caso casos[] = {
-      {"one core held by the program's thread", {100, 10, 100, 5}, "1000", 300000, "CPU (un núcleo al 100 %)"},
+      {"one core held by the program's thread",
+       {100, 10, 100, 5},
+       "1000",
+       300000,
+       "CPU (un núcleo al 100 %)"},
       {"one core held, by another program", {100, 10, 5, 5}, "1000", 300000, ""},
       {"both cores at 60 %", {60, 60, 60, 5}, "1000", 300000, ""},
       {"a core at 90 %, mostly the program", {90, 10, 90, 5}, "1000", 300000, ""},
@@ -111,7 +116,8 @@ TEST(UsoCpu, VeredictoDelProcesador) {
     enlace.empieza("127.0.0.1", 80);
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     const LecturaEnlace e = enlace.termina();
-    EXPECT_EQ(limiteDe(e, c.kbps), c.limite) << c.nombre << ": core " << e.nucleoMax << " %, thread " << e.hiloMax << " %";
+    EXPECT_EQ(limiteDe(e, c.kbps), c.limite)
+        << c.nombre << ": core " << e.nucleoMax << " %, thread " << e.hiloMax << " %";
   }
 }
 
@@ -155,9 +161,10 @@ TEST(UsoCpu, MuestraDeEsteProceso) {
   constexpr int kVeces = 200;
   TiemposCpu t;
   for (int i = 0; i < kVeces; ++i) t = leeTiemposCpu(proc);
-  const auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
-  std::cout << "one procfs sample: " << us / kVeces << " us (" << t.nucleos.size() << " cores, " << t.hilos.size()
-            << " threads)\n";
+  const auto us =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t0).count();
+  std::cout << "one procfs sample: " << us / kVeces << " us (" << t.nucleos.size() << " cores, "
+            << t.hilos.size() << " threads)\n";
   EXPECT_FALSE(t.nucleos.empty());
   EXPECT_FALSE(t.hilos.empty());
 }

@@ -513,12 +513,15 @@ void TestTForm1::enlaceEnSuSitio_data() {
                                  << "Enlace local: eth0, Ethernet, velocidad desconocida";
   QTest::newRow("Wi-Fi verdict") << "wlan0" << wifi << qint64(433300) << 62 << qint64(250000)
                                  << "Límite probable: Wi-Fi (enlace a 433 Mbit/s, señal 62 %)";
-  QTest::newRow("long name, gigabit, full duplex") << "enp0s31f6" << eth << qint64(1000) << -1 << qint64(1000)
-                                                   << "Enlace local: enp0s31f6, Ethernet a 1000 Mbit/s, dúplex completo";
-  QTest::newRow("longest name, widest figures") << "wlx00c0cafe1234" << wifi << qint64(9607800) << 100 << qint64(1)
-                                                << "Enlace local: wlx00c0cafe1234, Wi-Fi a 9608 Mbit/s, señal 100 %";
-  QTest::newRow("longest name, card verdict") << "enx00c0cafe1234" << eth << qint64(10000) << -1 << qint64(9500000)
-                                              << "Límite probable: tarjeta de red a 10000 Mbit/s";
+  QTest::newRow("long name, gigabit, full duplex")
+      << "enp0s31f6" << eth << qint64(1000) << -1 << qint64(1000)
+      << "Enlace local: enp0s31f6, Ethernet a 1000 Mbit/s, dúplex completo";
+  QTest::newRow("longest name, widest figures")
+      << "wlx00c0cafe1234" << wifi << qint64(9607800) << 100 << qint64(1)
+      << "Enlace local: wlx00c0cafe1234, Wi-Fi a 9608 Mbit/s, señal 100 %";
+  QTest::newRow("longest name, card verdict")
+      << "enx00c0cafe1234" << eth << qint64(10000) << -1 << qint64(9500000)
+      << "Límite probable: tarjeta de red a 10000 Mbit/s";
 }
 
 void TestTForm1::enlaceEnSuSitio() {
@@ -537,8 +540,10 @@ void TestTForm1::enlaceEnSuSitio() {
   r.enlace.interfaz = interfaz.toStdString();
   r.enlace.tipo = static_cast<TipoEnlace>(tipo);
   r.enlace.senal = senal;
-  if (r.enlace.tipo == TipoEnlace::WiFi) r.enlace.wifiKbps = tasa;
-  else r.enlace.ethernetMbps = tasa;
+  if (r.enlace.tipo == TipoEnlace::WiFi)
+    r.enlace.wifiKbps = tasa;
+  else
+    r.enlace.ethernetMbps = tasa;
   r.enlace.duplex = Duplex::Completo;
   f.resultados(r);
   QLabel* l = f.lblEnlace;
@@ -546,7 +551,8 @@ void TestTForm1::enlaceEnSuSitio() {
   QCOMPARE(l->accessibleName(), texto);
   QCOMPARE(l->pos(), QPoint(348, 543));
   QVERIFY(l->width() >= l->sizeHint().width());
-  QVERIFY2(l->geometry().right() <= f.pnl2->geometry().right(), qPrintable(QString::number(l->geometry().right())));
+  QVERIFY2(l->geometry().right() <= f.pnl2->geometry().right(),
+           qPrintable(QString::number(l->geometry().right())));
   QVERIFY(l->geometry().bottom() < f.lbl4->y());
   QVERIFY(QFontInfo(l->font()).pixelSize() >= 9);
   // Back to nothing measured at the next run's start.

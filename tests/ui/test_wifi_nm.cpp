@@ -57,7 +57,8 @@ struct Mock {
     p.setProcessEnvironment(env);
     // Its complaints about the rows that ask for an unknown device are its own, not the test's.
     p.setStandardErrorFile(QProcess::nullDevice());
-    p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-m"), QStringLiteral("dbusmock")} + argumentos);
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral("-m"), QStringLiteral("dbusmock")} + argumentos);
     if (!p.waitForStarted(5000)) return false;
     bus = QDBusConnection::connectToBus(b.direccion, nombreConexion);
     for (int i = 0; i < 100; ++i) {
@@ -113,7 +114,8 @@ class TestWifiNm : public QObject {
 };
 
 void TestWifiNm::radio(const QString& interfaz, uint kbps, int senal) {
-  const QDBusMessage d = nm_.llama(QStringLiteral("AddWiFiDevice"), {interfaz + QStringLiteral("dev"), interfaz, 100u});
+  const QDBusMessage d =
+      nm_.llama(QStringLiteral("AddWiFiDevice"), {interfaz + QStringLiteral("dev"), interfaz, 100u});
   QCOMPARE(d.type(), QDBusMessage::ReplyMessage);
   const QString ruta = d.arguments().constFirst().toString();
   QCOMPARE(nm_.llama(QStringLiteral("SetProperty"),
@@ -123,13 +125,14 @@ void TestWifiNm::radio(const QString& interfaz, uint kbps, int senal) {
   if (senal < 0) return;
   const QDBusMessage ap = nm_.llama(
       QStringLiteral("AddAccessPoint"),
-      {ruta, interfaz + QStringLiteral("ap"), QStringLiteral("casa"), QStringLiteral("00:11:22:33:44:55"), 2u, 5180u,
-       866700u, QVariant::fromValue(static_cast<uchar>(senal)), 0u});
+      {ruta, interfaz + QStringLiteral("ap"), QStringLiteral("casa"), QStringLiteral("00:11:22:33:44:55"), 2u,
+       5180u, 866700u, QVariant::fromValue(static_cast<uchar>(senal)), 0u});
   QCOMPARE(ap.type(), QDBusMessage::ReplyMessage);
   const QDBusObjectPath punto(ap.arguments().constFirst().toString());
   // The template's radios have no such property until one is added.
   QCOMPARE(nm_.llama(QStringLiteral("AddProperty"),
-                     {kInalambrico, QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusVariant(QVariant::fromValue(punto)))},
+                     {kInalambrico, QStringLiteral("ActiveAccessPoint"),
+                      QVariant::fromValue(QDBusVariant(QVariant::fromValue(punto)))},
                      ruta)
                .type(),
            QDBusMessage::ReplyMessage);
@@ -148,8 +151,10 @@ void TestWifiNm::initTestCase() {
   QVERIFY(!QTest::currentTestFailed());
   radio(QStringLiteral("wlan3"), 144400, -1);
   QVERIFY(!QTest::currentTestFailed());
-  QCOMPARE(nm_.llama(QStringLiteral("AddEthernetDevice"), {QStringLiteral("eth0dev"), QStringLiteral("eth0"), 100}).type(),
-           QDBusMessage::ReplyMessage);
+  QCOMPARE(
+      nm_.llama(QStringLiteral("AddEthernetDevice"), {QStringLiteral("eth0dev"), QStringLiteral("eth0"), 100})
+          .type(),
+      QDBusMessage::ReplyMessage);
 }
 
 void TestWifiNm::resumen_data() {
@@ -162,29 +167,39 @@ void TestWifiNm::resumen_data() {
 
   const QString nm = QStringLiteral("nm");
   const QString radio = QStringLiteral("radio");
-  QTest::newRow("433 at 62 %, run at 58 %") << nm << "wlan0" << radio << qint64(250000)
-                                          << "wlan0, Wi-Fi a 433 Mbit/s, señal 62 %"
-                                          << "Wi-Fi (enlace a 433 Mbit/s, señal 62 %)";
-  QTest::newRow("433 at 62 %, run at 35 %") << nm << "wlan0" << radio << qint64(150000)
-                                          << "wlan0, Wi-Fi a 433 Mbit/s, señal 62 %" << "";
-  QTest::newRow("54 at 30 %, run at 56 %") << nm << "wlan1" << radio << qint64(30000)
-                                         << "wlan1, Wi-Fi a 54 Mbit/s, señal 30 %"
-                                         << "Wi-Fi (enlace a 54 Mbit/s, señal 30 %)";
-  QTest::newRow("867 at 80 %, run at 46 %") << nm << "wlan2" << radio << qint64(400000)
-                                          << "wlan2, Wi-Fi a 867 Mbit/s, señal 80 %" << "";
-  QTest::newRow("144 without an active access point") << nm << "wlan3" << radio << qint64(100000)
-                                                      << "wlan3, Wi-Fi a 144 Mbit/s" << "Wi-Fi (enlace a 144 Mbit/s)";
-  QTest::newRow("wired card, at its line") << nm << "eth0" << "tarjeta" << qint64(941000)
-                                           << "eth0, Ethernet a 1000 Mbit/s, dúplex completo"
-                                           << "tarjeta de red a 1000 Mbit/s";
-  QTest::newRow("radio NetworkManager has as wired") << nm << "eth0" << radio << qint64(900000)
-                                                     << "eth0, Wi-Fi, velocidad desconocida" << "";
-  QTest::newRow("radio NetworkManager does not know") << nm << "wlan9" << radio << qint64(900000)
-                                                      << "wlan9, Wi-Fi, velocidad desconocida" << "";
-  QTest::newRow("no NetworkManager on the bus") << "sin nm" << "wlan0" << radio << qint64(900000)
-                                                << "wlan0, Wi-Fi, velocidad desconocida" << "";
-  QTest::newRow("no system bus at all") << "ninguno" << "wlan0" << radio << qint64(900000)
-                                        << "wlan0, Wi-Fi, velocidad desconocida" << "";
+  QTest::newRow("433 at 62 %, run at 58 %")
+      << nm << "wlan0" << radio << qint64(250000) << "wlan0, Wi-Fi a 433 Mbit/s, señal 62 %"
+      << "Wi-Fi (enlace a 433 Mbit/s, señal 62 %)";
+  QTest::newRow("433 at 62 %, run at 35 %")
+      << nm << "wlan0" << radio << qint64(150000) << "wlan0, Wi-Fi a 433 Mbit/s, señal 62 %"
+      << "";
+  QTest::newRow("54 at 30 %, run at 56 %")
+      << nm << "wlan1" << radio << qint64(30000) << "wlan1, Wi-Fi a 54 Mbit/s, señal 30 %"
+      << "Wi-Fi (enlace a 54 Mbit/s, señal 30 %)";
+  QTest::newRow("867 at 80 %, run at 46 %")
+      << nm << "wlan2" << radio << qint64(400000) << "wlan2, Wi-Fi a 867 Mbit/s, señal 80 %"
+      << "";
+  QTest::newRow("144 without an active access point")
+      << nm << "wlan3" << radio << qint64(100000) << "wlan3, Wi-Fi a 144 Mbit/s"
+      << "Wi-Fi (enlace a 144 Mbit/s)";
+  QTest::newRow("wired card, at its line")
+      << nm << "eth0"
+      << "tarjeta" << qint64(941000) << "eth0, Ethernet a 1000 Mbit/s, dúplex completo"
+      << "tarjeta de red a 1000 Mbit/s";
+  QTest::newRow("radio NetworkManager has as wired")
+      << nm << "eth0" << radio << qint64(900000) << "eth0, Wi-Fi, velocidad desconocida"
+      << "";
+  QTest::newRow("radio NetworkManager does not know")
+      << nm << "wlan9" << radio << qint64(900000) << "wlan9, Wi-Fi, velocidad desconocida"
+      << "";
+  QTest::newRow("no NetworkManager on the bus")
+      << "sin nm"
+      << "wlan0" << radio << qint64(900000) << "wlan0, Wi-Fi, velocidad desconocida"
+      << "";
+  QTest::newRow("no system bus at all")
+      << "ninguno"
+      << "wlan0" << radio << qint64(900000) << "wlan0, Wi-Fi, velocidad desconocida"
+      << "";
 }
 
 void TestWifiNm::resumen() {
@@ -199,14 +214,16 @@ void TestWifiNm::resumen() {
   const std::string c = "class/net/" + interfaz.toStdString() + "/";
   sys.escribe(c + "type", "1\n");
   sys.carpeta(c + "device");
-  if (sysfs == QStringLiteral("radio")) sys.carpeta(c + "wireless");
+  if (sysfs == QStringLiteral("radio"))
+    sys.carpeta(c + "wireless");
   else {
     sys.escribe(c + "speed", "1000\n");
     sys.escribe(c + "duplex", "full\n");
   }
-  const QString direccion = bus == QStringLiteral("nm")       ? conNm_.direccion
-                            : bus == QStringLiteral("sin nm") ? sinNm_.direccion
-                                                              : QStringLiteral("unix:path=/nonexistent/zarvel-bus");
+  const QString direccion = bus == QStringLiteral("nm") ? conNm_.direccion
+                            : bus == QStringLiteral("sin nm")
+                                ? sinNm_.direccion
+                                : QStringLiteral("unix:path=/nonexistent/zarvel-bus");
   EnlaceLocal::Fuentes f;
   f.raizSys = sys.ruta();
   f.raizProc = proc.ruta();
@@ -236,8 +253,7 @@ void TestWifiNm::unaLecturaCuesta() {
 // and a sample is no reading rather than a wait.
 void TestWifiNm::unBusQueNoContesta() {
   QVERIFY(mudo_.arranca());
-  QVERIFY(nmMudo_.arranca(mudo_, QStringLiteral("control-mudo"),
-                          {kNm, kRutaNm, kNm}));
+  QVERIFY(nmMudo_.arranca(mudo_, QStringLiteral("control-mudo"), {kNm, kRutaNm, kNm}));
   QDBusMessage m = QDBusMessage::createMethodCall(kNm, kRutaNm, kMock, QStringLiteral("AddMethod"));
   m.setArguments({kNm, QStringLiteral("GetDeviceByIpIface"), QStringLiteral("s"), QStringLiteral("o"),
                   QStringLiteral("import time; time.sleep(3); ret = '/'")});
