@@ -25,6 +25,7 @@
 
 #include "bucle_ui.h"
 #include "controlador_test.h"
+#include "enlace_local.h"
 #include "estado_test.h"
 #include "lectura_en_vivo.h"
 #include "resultado_run.h"
@@ -81,6 +82,9 @@ int main(int argc, char** argv) {
   LecturaEnVivo lectura(estado, vista);
   OpcionesRed opciones;
   if (argc > 3) opciones.caBundle = argv[3];
+  // The program watches the local link and the processor during each run: so does this, so
+  // that the figures include what that costs (no Wi-Fi source: the engine alone).
+  opciones.enlace = std::make_shared<EnlaceLocal>();
   ControladorTest controlador(estado, vista, bucle, lectura, opciones);
   estado.urltest = url;
   estado.servidorconfirmado = url.rfind("https", 0) == 0 ? 0 : 1;

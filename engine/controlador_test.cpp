@@ -6,6 +6,7 @@
 #include "comprobacion_previa.h"
 #include "descarga.h"
 #include "ejecutor_ui.h"
+#include "enlace_local.h"
 #include "estado_test.h"
 #include "lectura_en_vivo.h"
 #include "marcas_run.h"
@@ -87,6 +88,7 @@ void ControladorTest::cierraResultado(int n) {
   r.confianza = c.confianza;
   r.corta = c.corta;
   r.duracionMs = c.duracionMs;
+  if (opciones_.enlace) r.enlace = opciones_.enlace->termina();
   estado_.sonda.reset();
   bool errores = false;
   for (int i = 1; i <= n; ++i) {
@@ -156,6 +158,7 @@ void ControladorTest::comienza() {
   estado_.resultado = resultado;
   vista_.resultados(estado_.resultado);
   iniciaSonda(conexion);
+  if (opciones_.enlace) opciones_.enlace->empieza(conexion.direccion, conexion.puerto);
 
   vista_.servidorHabilitado(false);
   vista_.botonInicio(textos::kCancelar, 1);

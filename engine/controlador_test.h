@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "comprobacion_previa.h"
@@ -13,6 +14,7 @@ struct EstadoTest;
 class VistaTest;
 class EjecutorUi;
 class LecturaEnVivo;
+class EnlaceLocal;
 
 // The extended test measures at least this long from the run's first body byte: ten
 // seconds, as testers measure for a time and not for a file; enough for TCP to leave slow
@@ -25,6 +27,9 @@ struct OpcionesRed {
   std::string caBundle;            // extra CA file to trust instead of the system roots
   std::function<int64_t()> reloj;  // monotonic milliseconds; empty: the steady clock
   int64_t duracionExtendidaMs = kDuracionExtendidaMs;  // tests: a shorter extended test
+  // Watches the local link and the processor during each run; none: the run's result says
+  // the local link was not measured. The program gives one that reads the real system.
+  std::shared_ptr<EnlaceLocal> enlace;
 };
 
 class ControladorTest {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "veredicto_enlace.h"
+
 const char* calificacionLatencia(double aumentoMs) {
   if (aumentoMs < 5) return "A+";
   if (aumentoMs < 30) return "A";
@@ -88,6 +90,9 @@ std::string resumenRun(const ResultadoRun& r) {
   if (r.conConfianza) s += "Confianza: " + confianzaRun(r) + "\n";
   s += "Latencia en reposo: " + textoMs(r.reposoMs, kSinMedir) + "\n";
   s += "Latencia en carga: " + textoCarga(r.cargaMs, r.reposoMs, kSinMedir) + "\n";
+  s += "Enlace local: " + textoEnlace(r.enlace) + "\n";
+  if (const std::string limite = veredictoEnlace(r.enlace, r.maximaKbps); !limite.empty())
+    s += "Límite probable: " + limite + "\n";
   if (r.estado == ResultadoRun::Estado::Cancelado) s += "Estado: cancelado\n";
   if (r.estado == ResultadoRun::Estado::ConErrores) s += "Estado: con errores\n";
   return s;

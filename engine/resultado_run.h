@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cifras_tasa.h"
+#include "lectura_enlace.h"
 
 struct ResultadoRun {
   enum class Estado { Completo, Cancelado, ConErrores };
@@ -28,6 +29,7 @@ struct ResultadoRun {
   Confianza confianza = Confianza::Baja;
   bool corta = false;
   int64_t duracionMs = 0;
+  LecturaEnlace enlace;  // this computer's side of the run, read at its end
 };
 
 // "baja", "media", "alta".

@@ -11,11 +11,14 @@
 
 #include "arte.h"
 #include "cargador_mapa.h"
+#include "controlador_test.h"
 #include "ejecutor_qt.h"
+#include "enlace_local.h"
 #include "estado_test.h"
 #include "instruments/tahoma.h"
 #include "registro.h"
 #include "tform1.h"
+#include "wifi_network_manager.h"
 
 namespace {
 
@@ -64,7 +67,13 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   EjecutorQt ejecutor;
-  TForm1 form1(estado, ejecutor);
+  // Each run watches this computer's own link and processor; the Wi-Fi radio's rate comes
+  // from NetworkManager, where there is one.
+  OpcionesRed opciones;
+  EnlaceLocal::Fuentes fuentes;
+  fuentes.wifi = std::make_shared<WifiNetworkManager>();
+  opciones.enlace = std::make_shared<EnlaceLocal>(fuentes);
+  TForm1 form1(estado, ejecutor, opciones);
   QObject::connect(&form1, &TForm1::cerrada, &app, &QApplication::quit);
 
   // Loaded and created hidden once the main window is on screen; its map page starts loading

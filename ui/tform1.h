@@ -120,6 +120,7 @@ class TForm1 : public QWidget, public VistaTest {
   // test's check box, between the mode choice and the box's heading.
   QLabel* lblConfianza;
   QCheckBox* chkExtendida;
+  QLabel* lblEnlace;  // the local link, or the verdict on what limited the run
   QAction* accionCopiar;
 
  signals:

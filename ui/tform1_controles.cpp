@@ -204,6 +204,7 @@ void TForm1::nombraControles() {
       {lblLatenciaCarga, "lblLatenciaCarga"},
       {lblConfianza, "lblConfianza"},
       {chkExtendida, "chkExtendida"},
+      {lblEnlace, "lblEnlace"},
       {LinkLabel1, "LinkLabel1"},
   };
   for (const auto& [control, nombre] : nombres) control->setObjectName(QString::fromUtf8(nombre));

@@ -18,6 +18,7 @@
 #include "texto_qt.h"
 #include "textos.h"
 #include "tform1.h"
+#include "veredicto_enlace.h"
 
 namespace {
 
@@ -65,6 +66,28 @@ void ponSostenida(QLabel* l, const std::string& texto, int desde, int borde) {
           kYCelda + ascenso - QFontMetrics(l->font()).ascent());
 }
 
+// The local link's line keeps its place: a long interface name or verdict takes the
+// regular face, then smaller sizes, before it would run past the panel's edge; beyond the
+// smallest it ends in an ellipsis, and the screen reader and the tooltip have it whole.
+void ponEnlace(QLabel* l, const std::string& texto, int x, int borde) {
+  const QString nuevo = textoQt(texto);
+  if (l->toolTip() == nuevo) return;
+  l->setToolTip(nuevo);
+  l->setAccessibleName(nuevo);
+  const QFont caras[] = {fuenteTahoma(11, true), fuenteTahoma(11), fuenteTahoma(10), fuenteTahoma(9)};
+  for (const QFont& cara : caras) {
+    l->setFont(cara);
+    l->setText(nuevo);
+    l->adjustSize();
+    if (l->width() <= borde - x) break;
+  }
+  if (l->width() > borde - x) {
+    l->setText(QFontMetrics(l->font()).elidedText(nuevo, Qt::ElideRight, borde - x));
+    l->adjustSize();
+  }
+  l->move(x, l->y());
+}
+
 }  // namespace
 
 void TForm1::creaLecturas() {
@@ -84,9 +107,11 @@ void TForm1::creaLecturas() {
   chkExtendida->setChecked(false);
   connect(chkExtendida, &QCheckBox::toggled, this, [this] { dxGaugeControl1->setFocus(); });
 
-  // Below the box, left-aligned with its content; the version label follows at 566.
-  lblLatenciaReposo = lectura(this, textos::latenciaReposo(-1), {kXLatencia, 515});
-  lblLatenciaCarga = lectura(this, textos::latenciaCarga(-1, -1), {kXLatencia, 535});
+  // Below the box, left-aligned with its content, three lines 17 px apart between the box
+  // (ending at 506) and the version label (at 566).
+  lblLatenciaReposo = lectura(this, textos::latenciaReposo(-1), {kXLatencia, 509});
+  lblLatenciaCarga = lectura(this, textos::latenciaCarga(-1, -1), {kXLatencia, 526});
+  lblEnlace = lectura(this, textoPanelEnlace({}, 0), {kXLatencia, 543});
 
   accionCopiar = new QAction(QStringLiteral("Copiar resultados"), this);
   accionCopiar->setShortcut(QKeySequence::Copy);
@@ -109,6 +134,7 @@ void TForm1::resultados(const ResultadoRun& r) {
   lblConfianza->setToolTip(r.conConfianza ? textoQt("Confianza: " + confianzaRun(r)) : QString());
   ponTexto(lblLatenciaReposo, textos::latenciaReposo(r.reposoMs), kXLatencia, bordePanel);
   ponTexto(lblLatenciaCarga, textos::latenciaCarga(r.cargaMs, r.reposoMs), kXLatencia, bordePanel);
+  ponEnlace(lblEnlace, textoPanelEnlace(r.enlace, r.maximaKbps), kXLatencia, bordePanel);
   accionCopiar->setEnabled(estado_.ultimoRun.has_value());
 }
 

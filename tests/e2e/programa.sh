@@ -199,3 +199,20 @@ peticiones() {
 # A closing message whose peak is above zero; prints the peak in kbit/s.
 readonly PATRON_FINAL='La velocidad máxima del test de velocidad ha sido~de [0-9]+ Kbps \([0-9]+ Mbps\)'
 pico_de() { grep -Eo 'de [0-9]+ Kbps' <<<"$1" | grep -Eo '[0-9]+'; }
+
+# copia_resultados: Ctrl+C in the main window; prints the clipboard once it no longer holds
+# the marker put there first (after 3 s, whatever it holds).
+copia_resultados() {
+  local marca="sin copiar $RANDOM" i texto
+  printf '%s' "$marca" | timeout 5 xclip -selection clipboard >/dev/null 2>&1 || true
+  enfoca "$principal"
+  xdotool key --clearmodifiers ctrl+c
+  for i in $(seq 30); do
+    texto=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || true
+    [ "$texto" != "$marca" ] && break
+    sleep 0.1
+  done
+  printf '%s\n' "$texto"
+}
+# campo TEXT LABEL: the rest of the line that starts with "LABEL: ".
+campo() { sed -n "s/^$2: //p" <<<"$1"; }

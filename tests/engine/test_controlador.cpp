@@ -10,9 +10,11 @@
 #include "certificados_prueba.h"
 #include "controlador_test.h"
 #include "descarga.h"
+#include "enlace_local.h"
 #include "escuchas.h"
 #include "estado_test.h"
 #include "hito.h"
+#include "raiz_falsa.h"
 #include "lectura_en_vivo.h"
 #include "recursos_proceso.h"
 #include "resultado_run.h"
@@ -296,6 +298,48 @@ TEST(Controlador, UnRunConDescargasFallidasLoDice) {
   ASSERT_EQ(b.titulos(), std::vector<std::string>{kFin});
   ASSERT_TRUE(b.estado.ultimoRun);
   EXPECT_EQ(b.estado.ultimoRun->estado, ResultadoRun::Estado::ConErrores);
+}
+
+// The local link is watched from the passed check to the run's end, towards the address and
+// port the check reached; the run's result, the panel's last readings and the summary carry it.
+TEST(Controlador, ElEnlaceLocalDelRun) {
+  RaizFalsa sys, proc;
+  sys.escribe("class/net/eth0/type", "1\n");
+  sys.carpeta("class/net/eth0/device");
+  sys.escribe("class/net/eth0/speed", "100\n");
+  sys.escribe("class/net/eth0/duplex", "full\n");
+  std::string destino;
+  EnlaceLocal::Fuentes f;
+  f.raizSys = sys.ruta();
+  f.raizProc = proc.ruta();
+  f.interfaz = [&destino](const std::string& direccion, int puerto) {
+    destino = direccion + ":" + std::to_string(puerto);
+    return "eth0";
+  };
+  auto enlace = std::make_shared<EnlaceLocal>(f);
+  Servidor srv(2'000'000);
+  OpcionesRed opciones;
+  opciones.enlace = enlace;
+  Banco b(opciones);
+  b.vista.modo = 0;
+  b.confirma(srv.url());
+  b.controlador.cxButton2Click();
+  ASSERT_EQ(b.titulos(), std::vector<std::string>{kFin});
+  ASSERT_TRUE(b.estado.ultimoRun);
+  const ResultadoRun& r = *b.estado.ultimoRun;
+  EXPECT_EQ(destino, "127.0.0.1:" + std::to_string(srv.s.puerto()));
+  EXPECT_TRUE(r.enlace.medida);
+  EXPECT_EQ(r.enlace.ethernetMbps, 100);
+  EXPECT_EQ(resumenRun(b.vista.resultado), resumenRun(r));
+  const std::string resumen = resumenRun(r);
+  EXPECT_NE(resumen.find("\nEnlace local: eth0, Ethernet a 100 Mbit/s, dúplex completo\n"), std::string::npos)
+      << resumen;
+  // On loopback the peak may or may not pass the card's ceiling; the line follows it.
+  EXPECT_EQ(resumen.find("\nLímite probable: tarjeta de red a 100 Mbit/s\n") != std::string::npos,
+            r.maximaKbps >= 85000)
+      << resumen;
+  // Nothing left running: the next run starts its own.
+  EXPECT_FALSE(enlace->termina().medida);
 }
 
 // Events that arrive while the server is checked are handled during the check: a press of

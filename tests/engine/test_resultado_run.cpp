@@ -43,11 +43,12 @@ TEST(ResultadoRun, Resumen) {
     std::string cola;
   };
   const Caso casos[] = {
-      {"completo", ResultadoRun::Estado::Completo, "Latencia en carga: 113 ms (+112 ms, calificación C)\n"},
+      {"completo", ResultadoRun::Estado::Completo,
+       "Latencia en carga: 113 ms (+112 ms, calificación C)\nEnlace local: sin medir\n"},
       {"cancelado", ResultadoRun::Estado::Cancelado,
-       "Latencia en carga: 113 ms (+112 ms, calificación C)\nEstado: cancelado\n"},
+       "Latencia en carga: 113 ms (+112 ms, calificación C)\nEnlace local: sin medir\nEstado: cancelado\n"},
       {"con errores", ResultadoRun::Estado::ConErrores,
-       "Latencia en carga: 113 ms (+112 ms, calificación C)\nEstado: con errores\n"},
+       "Latencia en carga: 113 ms (+112 ms, calificación C)\nEnlace local: sin medir\nEstado: con errores\n"},
   };
   for (const auto& c : casos) {
     ResultadoRun r = base();

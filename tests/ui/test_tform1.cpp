@@ -50,6 +50,8 @@ class TestTForm1 : public QObject {
   void resultadosEnElPanelYAlPortapapeles();
   void lecturasEnSuSitio_data();
   void lecturasEnSuSitio();
+  void enlaceEnSuSitio_data();
+  void enlaceEnSuSitio();
   void lineasDeDescargaEnSuCelda();
   void menusEnEspanol();
 
@@ -114,8 +116,9 @@ void TestTForm1::disposicion_data() {
   // The extended test's check box: in the strip between the mode choice and the box's
   // heading, in line with the choice's buttons.
   fila("chkExtendida", {348, 318, 335, 18}, "Prueba extendida (mide durante 10 s como mínimo)");
-  fila("lblLatenciaReposo", {348, 515, 1, 1}, "Latencia en reposo: – ms", true);
-  fila("lblLatenciaCarga", {348, 535, 1, 1}, "Latencia en carga: – ms", true);
+  fila("lblLatenciaReposo", {348, 509, 1, 1}, "Latencia en reposo: – ms", true);
+  fila("lblLatenciaCarga", {348, 526, 1, 1}, "Latencia en carga: – ms", true);
+  fila("lblEnlace", {348, 543, 1, 1}, "Enlace local: –", true);
   fila("lbl4", {446, 566, 233, 13}, "Versión 12.1.0.915 (Build 2021.29082021)", true);
   fila("LinkLabel1", {368, 585, 311, 17}, "");
 }
@@ -520,10 +523,74 @@ void TestTForm1::lecturasEnSuSitio() {
 
   const QRect panel(f.pnl2->x(), f.cxGroupBox1->geometry().bottom() + 1, f.pnl2->width(),
                     f.lbl4->y() - f.cxGroupBox1->geometry().bottom() - 1);
-  for (QLabel* l : {f.lblLatenciaReposo, f.lblLatenciaCarga}) {
+  for (QLabel* l : {f.lblLatenciaReposo, f.lblLatenciaCarga, f.lblEnlace}) {
     QVERIFY2(panel.contains(l->geometry()), qPrintable(l->text()));
     QVERIFY(l->width() >= l->sizeHint().width());
   }
+  QVERIFY(f.lblLatenciaReposo->geometry().bottom() < f.lblLatenciaCarga->y());
+  QVERIFY(f.lblLatenciaCarga->geometry().bottom() < f.lblEnlace->y());
+}
+
+// The local link's line, or the verdict in its place, stays whole between the box and the
+// version line and inside the panel, however long the interface's name (15 characters at
+// most) or the figures; what it shows is what a screen reader is told.
+void TestTForm1::enlaceEnSuSitio_data() {
+  QTest::addColumn<QString>("interfaz");
+  QTest::addColumn<int>("tipo");
+  QTest::addColumn<qint64>("tasa");
+  QTest::addColumn<int>("senal");
+  QTest::addColumn<qint64>("pico");
+  QTest::addColumn<QString>("texto");
+  const int wifi = static_cast<int>(TipoEnlace::WiFi), eth = static_cast<int>(TipoEnlace::Ethernet);
+  QTest::newRow("unknown speed") << "eth0" << eth << qint64(-1) << -1 << qint64(900000)
+                                 << "Enlace local: eth0, Ethernet, velocidad desconocida";
+  QTest::newRow("Wi-Fi verdict") << "wlan0" << wifi << qint64(433300) << 62 << qint64(250000)
+                                 << "Límite probable: Wi-Fi (enlace a 433 Mbit/s, señal 62 %)";
+  QTest::newRow("long name, gigabit, full duplex")
+      << "enp0s31f6" << eth << qint64(1000) << -1 << qint64(1000)
+      << "Enlace local: enp0s31f6, Ethernet a 1000 Mbit/s, dúplex completo";
+  QTest::newRow("longest name, widest figures")
+      << "wlx00c0cafe1234" << wifi << qint64(9607800) << 100 << qint64(1)
+      << "Enlace local: wlx00c0cafe1234, Wi-Fi a 9608 Mbit/s, señal 100 %";
+  QTest::newRow("longest name, card verdict")
+      << "enx00c0cafe1234" << eth << qint64(10000) << -1 << qint64(9500000)
+      << "Límite probable: tarjeta de red a 10000 Mbit/s";
+}
+
+void TestTForm1::enlaceEnSuSitio() {
+  QFETCH(QString, interfaz);
+  QFETCH(int, tipo);
+  QFETCH(qint64, tasa);
+  QFETCH(int, senal);
+  QFETCH(qint64, pico);
+  QFETCH(QString, texto);
+  Banco b;
+  TForm1& f = b.form;
+  f.show();
+  ResultadoRun r;
+  r.maximaKbps = pico;
+  r.enlace.medida = true;
+  r.enlace.interfaz = interfaz.toStdString();
+  r.enlace.tipo = static_cast<TipoEnlace>(tipo);
+  r.enlace.senal = senal;
+  if (r.enlace.tipo == TipoEnlace::WiFi)
+    r.enlace.wifiKbps = tasa;
+  else
+    r.enlace.ethernetMbps = tasa;
+  r.enlace.duplex = Duplex::Completo;
+  f.resultados(r);
+  QLabel* l = f.lblEnlace;
+  QCOMPARE(l->text(), texto);
+  QCOMPARE(l->accessibleName(), texto);
+  QCOMPARE(l->pos(), QPoint(348, 543));
+  QVERIFY(l->width() >= l->sizeHint().width());
+  QVERIFY2(l->geometry().right() <= f.pnl2->geometry().right(),
+           qPrintable(QString::number(l->geometry().right())));
+  QVERIFY(l->geometry().bottom() < f.lbl4->y());
+  QVERIFY(QFontInfo(l->font()).pixelSize() >= 9);
+  // Back to nothing measured at the next run's start.
+  f.resultados(ResultadoRun{});
+  QCOMPARE(l->text(), QStringLiteral("Enlace local: –"));
 }
 
 // The download lines keep their text, place and face (none of them may change): in the
