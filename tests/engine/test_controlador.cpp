@@ -16,6 +16,7 @@
 #include "hito.h"
 #include "raiz_falsa.h"
 #include "lectura_en_vivo.h"
+#include "marcas_run.h"
 #include "recursos_proceso.h"
 #include "resultado_run.h"
 #include "segundos.h"
@@ -525,9 +526,11 @@ TEST_P(Extendida, PideElFicheroDeNuevoHastaMedirLoPedido) {
   const ResultadoRun& r = *b.estado.ultimoRun;
   EXPECT_TRUE(r.extendida);
   EXPECT_NE(resumenRun(r).find("Prueba extendida: sí (10 s como mínimo)\n"), std::string::npos);
-  // Measured for the time asked, and not much longer: a worker starts no file after it.
-  const int64_t medido = b.estado.registro.ultimoByteMs() - b.estado.registro.primerByteMs();
-  EXPECT_GE(medido, 390);
+  // Measured for the time asked from the run's first byte, and not much longer: a worker
+  // starts no file after it.
+  ASSERT_TRUE(b.estado.marcas);
+  const int64_t medido = b.estado.registro.ultimoByteMs() - b.estado.marcas->primerByteMs.load();
+  EXPECT_GE(medido, 400);
   EXPECT_LT(medido, 400 + 1000);
   EXPECT_GE(srv.gets, 2 * descargas) << "files asked for again";
   // The check's HEAD, each worker's HEAD and GET, then GETs only, every one as the first.

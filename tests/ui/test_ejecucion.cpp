@@ -168,15 +168,14 @@ void TestEjecucion::carreraCompleta() {
   QVERIFY(usuario.visto);
   QVERIFY(deshabilitados);
   // In the middle of the run the instruments show one readout, all of them: the needle is
-  // the display's Mbit/s (up to the scale's end), the bar's text is its position, one
-  // download's line is the display; and the graph, sampling by itself, reached the needle's
-  // value. (With five downloads the readout reads each rate once for the display and again
-  // for the lines, while the other four workers go on: the lines need not add up exactly.)
+  // the display's Mbit/s (up to the scale's end), the bar's text is its position; and the
+  // graph, sampling by itself, reached the needle's value. (The display is what the link
+  // carries now, a download's line its mean since its request: they need not agree.)
   bool enMarcha = false;
   for (const Lectura& l : usuario.lecturas) {
     QCOMPARE(l.aguja, static_cast<double>(std::min<qint64>(l.display / 1000, 1000)));
-    if (modo == 0) QCOMPARE(l.sumaLineas, l.display);
     QCOMPARE(l.textoBarra, QStringLiteral("Progreso del test: %1%").arg(l.barra));
+    QVERIFY2(l.sumaLineas >= 0, "a line of the mode without its rate");
     enMarcha = enMarcha || (l.display > 0 && l.aguja > 0 && l.barra > 0 && l.muestra > 0);
   }
   QVERIFY2(enMarcha, "no reading in the middle of the run showed a rate and some progress");
