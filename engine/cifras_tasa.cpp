@@ -29,6 +29,7 @@ constexpr double kSubidaTotal = 0.10;
 constexpr double kMesetaRelativa = 0.03;
 constexpr int64_t kColaMinimaMs = 100;
 constexpr int64_t kMesetaSuficienteMs = 1000;
+constexpr size_t kPuntosMaximos = 160;
 
 }  // namespace
 
@@ -82,39 +83,46 @@ CifrasTasa cifrasDeLecturas(const std::vector<PuntoTasa>& puntos, int64_t bytesT
   CifrasTasa c;
   c.corta = true;
   if (bytesTotales <= 0) return c;
-  // The reading that first showed bytes starts the span; readings past the last byte add nothing.
+  // The readings that showed bytes, up to the last byte, and the last byte itself; at most
+  // kPuntosMaximos of them, evenly thinned (the search below is quadratic).
   std::vector<PuntoTasa> p;
   for (const auto& q : puntos)
-    if (q.ms <= finMs && q.bytes < bytesTotales) p.push_back(q);
-  const PuntoTasa fin{finMs, bytesTotales, puntos.empty() ? 0 : puntos.back().pausa};
-  const auto tasa = [&fin](const PuntoTasa& q) {
-    const int64_t ms = fin.ms - q.ms - (fin.pausa - q.pausa);
-    return ms > 0 ? (fin.bytes - q.bytes) * 8 / ms : 0;
+    if (q.ms < finMs && q.bytes > 0 && q.bytes < bytesTotales) p.push_back(q);
+  p.push_back({finMs, bytesTotales, puntos.empty() ? 0 : puntos.back().pausa});
+  if (p.size() > kPuntosMaximos) {
+    std::vector<PuntoTasa> menos;
+    const size_t paso = (p.size() + kPuntosMaximos - 1) / kPuntosMaximos;
+    for (size_t k = 0; k < p.size(); k += paso) menos.push_back(p[k]);
+    if (menos.back().ms != p.back().ms) menos.push_back(p.back());
+    p = std::move(menos);
+  }
+  const auto ms = [](const PuntoTasa& a, const PuntoTasa& b) { return b.ms - a.ms - (b.pausa - a.pausa); };
+  const auto tasa = [&ms](const PuntoTasa& a, const PuntoTasa& b) {
+    return ms(a, b) > 0 ? (b.bytes - a.bytes) * 8 / ms(a, b) : 0;
   };
-  int64_t primero = -1;
-  for (const auto& q : p)
-    if (q.bytes > 0) {
-      primero = q.ms;
-      break;
-    }
-  const int64_t cola = primero < 0 ? 0 : std::max(kColaMinimaMs, (finMs - primero) / 4);
+  const int64_t minimo = std::max(kColaMinimaMs, (finMs - p.front().ms) / 4);
   int64_t mejor = 0;
-  for (const auto& q : p)
-    if (q.bytes > 0 && fin.ms - q.ms >= cola) mejor = std::max(mejor, tasa(q));
+  for (size_t i = 0; i < p.size(); ++i)
+    for (size_t j = i + 1; j < p.size(); ++j)
+      if (ms(p[i], p[j]) >= minimo) mejor = std::max(mejor, tasa(p[i], p[j]));
   if (mejor <= 0) {
-    // A transfer that ended within the clock's 1 ms tick: at least this fast.
+    // A transfer that ended within the clock's 1 ms tick, or in one reading: at least this fast.
     c.picoKbps = c.sostenidaKbps = bytesTotales * 8 / std::max<int64_t>(1, finMs - inicioMs);
     c.duracionMs = std::max<int64_t>(0, finMs - inicioMs);
     return c;
   }
-  for (const auto& q : p) {
-    if (q.bytes <= 0 || fin.ms - q.ms < cola) continue;
-    if (tasa(q) >= static_cast<int64_t>(static_cast<double>(mejor) * (1 - kMesetaRelativa))) {
-      c.picoKbps = c.sostenidaKbps = tasa(q);
-      c.duracionMs = fin.ms - q.ms - (fin.pausa - q.pausa);
-      break;
+  // The longest stretch that still reads within a few per cent of the best one: long enough
+  // to be the line, not a lucky instant.
+  const int64_t umbral = static_cast<int64_t>(static_cast<double>(mejor) * (1 - kMesetaRelativa));
+  for (size_t i = 0; i < p.size(); ++i)
+    for (size_t j = i + 1; j < p.size(); ++j) {
+      const int64_t largo = ms(p[i], p[j]);
+      if (largo < minimo || tasa(p[i], p[j]) < umbral) continue;
+      if (largo > c.duracionMs || (largo == c.duracionMs && tasa(p[i], p[j]) > c.picoKbps)) {
+        c.duracionMs = largo;
+        c.picoKbps = c.sostenidaKbps = tasa(p[i], p[j]);
+      }
     }
-  }
   c.corta = c.duracionMs < kMesetaSuficienteMs;
   return c;
 }

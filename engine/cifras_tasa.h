@@ -45,10 +45,12 @@ int64_t medianaKbps(const std::vector<IntervaloTasa>& ventanas);
 // that the link truly gave), when the peak is their median.
 CifrasTasa cifrasDeVentanas(const std::vector<IntervaloTasa>& ventanas);
 
-// Fewer than three windows: the rate over the tail of the transfer that measures the line,
-// from the earliest reading whose rate to the end is within a few per cent of the best such
-// rate, over at least a quarter of the transfer. `puntos` in time order; `finMs` the last
-// byte; `inicioMs` the run's first request, for the fallback of a transfer too short for any
-// tail (all its bytes over its whole time).
+// Fewer than three windows: the rate over the stretch of the transfer that measures the line,
+// the longest one between two readings whose rate is within a few per cent of the best rate
+// over any stretch of at least a quarter of the transfer. Slow start at the start and, with
+// five downloads, the end where the first have finished and the others have not yet taken
+// their share, are left out. `puntos` in time order; `finMs` the last byte; `inicioMs` the
+// run's first request, for the fallback of a transfer too short for any stretch (all its
+// bytes over its whole time).
 CifrasTasa cifrasDeLecturas(const std::vector<PuntoTasa>& puntos, int64_t bytesTotales, int64_t inicioMs,
                             int64_t finMs);

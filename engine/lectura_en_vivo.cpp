@@ -90,9 +90,8 @@ void LecturaEnVivo::cierraRegistro() {
   estado_.registro.cierra();
 }
 
-void LecturaEnVivo::actualizaResultado() {
+void LecturaEnVivo::actualizaResultado(const CifrasTasa& c) {
   ResultadoRun& r = estado_.resultado;
-  const CifrasTasa c = estado_.registro.cifras();
   r.maximaKbps = estado_.vmaxima;
   // Live, only whole windows: the figures of a run too short for a window are the
   // controller's to give at the end.
@@ -116,8 +115,15 @@ void LecturaEnVivo::MuestraDatos() {
   // Slots are empty outside a run (the controller's final call comes after all workers
   // finished but before their release, so it still finds them).
   estado_.vtotal = tasaActual(n);
-  estado_.vmaxima = estado_.registro.picoKbps();
-  if (estado_.testencurso) actualizaResultado();
+  // The figures take a search over a short run's readings: a few times a second is all a
+  // reader of the panel sees, and the run's last readout always takes them.
+  const int64_t ahora = reloj_ ? reloj_() : ahoraMs();
+  if (estado_.vtotal == 0 || ahora - cifrasMs_ >= kCifrasCadaMs) {
+    cifrasMs_ = ahora;
+    const CifrasTasa c = estado_.registro.cifras();
+    estado_.vmaxima = c.picoKbps;
+    if (estado_.testencurso) actualizaResultado(c);
+  }
 
   vista_.gauge(static_cast<float>(estado_.vtotal / 1000));
   vista_.display(std::to_string(estado_.vtotal));

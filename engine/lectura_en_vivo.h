@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "cifras_tasa.h"
+
 struct EstadoTest;
 class VistaTest;
 
@@ -35,7 +37,7 @@ class LecturaEnVivo {
   // The record's live rate while a worker of the mode runs; 0 otherwise.
   int64_t tasaActual(int n);
   // Brings the run's further readings up to date and shows them.
-  void actualizaResultado();
+  void actualizaResultado(const CifrasTasa& c);
 
   EstadoTest& estado_;
   VistaTest& vista_;
@@ -45,4 +47,6 @@ class LecturaEnVivo {
   int64_t pausaCerrada_ = 0;
   int64_t pausaAbierta_ = -1;
   int64_t ultimaPausaVista_ = 0;  // the latest reading that saw the spell in progress
+  static constexpr int64_t kCifrasCadaMs = 100;
+  int64_t cifrasMs_ = INT64_MIN / 2;  // when the run's figures were last taken
 };

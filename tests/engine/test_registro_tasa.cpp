@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kNunca,
                  48000,
                  48000},
-        // 30 MB at 1 Gbit/s is over in 239 ms: the tail after the burst reads the line.
+        // 30 MB at 1 Gbit/s is over in 239 ms: the stretch after the burst reads the line.
         CasoPico{"shorterThanWindow",
                  0,
                  {{0, 262144, {{100000, 1000000}}, 30'000'000}},
@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kNunca,
                  50000,
                  50000},
-        // Two windows are too few for a median: the tail reads the line.
+        // Two windows are too few for a median: the stretch that measures the line reads it.
         CasoPico{"twoWindows", 0, {conRafaga(0, 50000, 3200)}, 3200, kNunca, 50000, 50000},
         CasoPico{"zeroLengthFile",
                  1,
@@ -227,6 +227,14 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 262144, {{2000, 12500}, {8000, 10000}}}, {0, 262144, {{2000, 12500}, {8000, 10000}}},
                   {2000, 262144, {{8000, 10000}}}},
                  8000, kNunca, 50000, 50000, 30},
+        // Five share a gigabit for 1.2 s, then finish one after another every 0.3 s, the
+        // others never taking the freed share: the figure is the stretch they all ran.
+        CasoPico{"fiveStaggeredEnds",
+                 1,
+                 {{0, 0, {{100000, 200000}}, 30'000'000}, {0, 0, {{100000, 200000}}, 37'500'000},
+                  {0, 0, {{100000, 200000}}, 45'000'000}, {0, 0, {{100000, 200000}}, 52'500'000},
+                  {0, 0, {{100000, 200000}}, 60'000'000}},
+                 2500, kNunca, 1'000'000, 1'000'000, 30},
         // A server 100 ms away: slow start doubles the rate every round trip.
         CasoPico{"longRoundTrip",
                  0,
@@ -245,12 +253,12 @@ TEST(RegistroTasa, VentanasSeguidasTrasElCalentamiento) {
   for (const auto& [t, bytes] : lecturas) r.anota({t, bytes, 0, t});
   EXPECT_EQ(r.intervalos(), (std::vector<IntervaloTasa>{{1300, 2450, 10000}, {2450, 3450, 10000}}));
   EXPECT_EQ(r.intervalos()[0].kbps(), 69);  // over its real 1150 ms
-  // Two windows are too few for their median: the rate of the tail that measures the line,
-  // from the earliest reading within 3 % of the best tail (1299 ms: 25000 bytes in 2601 ms).
-  EXPECT_EQ(r.picoKbps(), 76);
+  // Two windows are too few for their median: the longest stretch within 3 % of the best one
+  // of 900 ms or more (2450 to 3450 ms, 80 kbit/s): 1299 to 3450 ms, 21000 bytes in 2151 ms.
+  EXPECT_EQ(r.picoKbps(), 78);
   // A reading with fewer bytes belongs to no run of this record (the slots were emptied).
   r.anota({5000, 0, 0, 0});
-  EXPECT_EQ(r.picoKbps(), 76);
+  EXPECT_EQ(r.picoKbps(), 78);
   EXPECT_EQ(r.intervalos().size(), 2u);
 }
 
