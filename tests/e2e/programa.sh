@@ -20,6 +20,10 @@ e2e_arranca() {
   export CAPTURAS="$build/tests/e2e/capturas/$nombre"
   rm -rf "$CAPTURAS"
   mkdir -p "$CAPTURAS"
+  # The failures of both parts, and of every subshell of theirs, in one file.
+  rm -f "$FALLOS"
+  export FALLOS="$CAPTURAS/fallos"
+  : >"$FALLOS"
   # A test stopped from outside (ctest's time-out) takes its world and X server with it.
   E2E_MUNDO=
   trap '[ -n "$E2E_MUNDO" ] && kill "$E2E_MUNDO" 2>/dev/null; x_para' EXIT
@@ -30,6 +34,11 @@ e2e_arranca() {
   local rc=0
   wait "$E2E_MUNDO" || rc=$?
   E2E_MUNDO=
+  if [ -s "$FALLOS" ] && [ "$rc" = 0 ]; then
+    echo "FAIL: the test passed with $(fallos_anotados) failure(s) recorded:" >&2
+    cat "$FALLOS" >&2
+    rc=1
+  fi
   echo "screenshots and the program's output: $CAPTURAS"
   exit "$rc"
 }
@@ -43,9 +52,8 @@ programa_arranca() {
   QT_LOGGING_RULES='zarvel.mapa.debug=true' "$build/ui/zarvel" >"$CAPTURAS/zarvel.log" 2>&1 &
   programa=$!
   if ! principal=$(espera_ventana 90 "$TITULO_PRINCIPAL"); then
-    echo "FAIL: no main window '$TITULO_PRINCIPAL' within 90 s" >&2
     cat "$CAPTURAS/zarvel.log" >&2
-    exit 1
+    aborta "no main window '$TITULO_PRINCIPAL' within 90 s (open: $(ventanas_abiertas))"
   fi
   enfoca "$principal"
 }
@@ -71,8 +79,8 @@ veredicto() {
   captura final
   paso "end of the program"
   programa_termina
-  if ((fallos)); then
-    echo "$fallos check(s) failed" >&2
+  if [ -s "$FALLOS" ]; then
+    echo "$(fallos_anotados) check(s) failed" >&2
     exit 1
   fi
   echo PASS
@@ -96,7 +104,7 @@ abre_mapa() {
   clic_principal "${BOTON_SERVIDOR[@]}"
   mapa_u_otra() {
     hay_ventana "$TITULO_MAPA" ||
-      [ "$(xdotool search --onlyvisible --name . 2>/dev/null | grep -vcx "$principal")" -gt 0 ]
+      [ "$(x_busca . | grep -vcx "$principal")" -gt 0 ]
   }
   espera 30 mapa_u_otra || true
   mapa=$(ventana "$TITULO_MAPA")
@@ -174,20 +182,17 @@ elige_servidor() {
   captura "confirmada-fila-$fila"
 }
 
-# Threads of the program that carry no name of their own (the program's name): the UI
-# thread and the engine's workers; Qt's and the browser engine's threads are named.
-hilos_propios() {
-  local comm
-  comm=$(cat "/proc/$programa/comm" 2>/dev/null) || { echo 0; return; }
-  cat /proc/"$programa"/task/*/comm 2>/dev/null | grep -cxF "$comm" || true
+# The program's download workers, by the name they give their threads.
+hilos_descarga() {
+  cat /proc/"$programa"/task/*/comm 2>/dev/null | grep -cx descarga || true
 }
 sockets_tcp() { ss -Htnp | grep -c "pid=$programa," || true; }
-# descargas_en_curso ADDRESS:PORT: the server's connections that have sent far more than a
-# HEAD answer, that is, downloads under way (the access log shows a request only once it
-# has ended).
+# descargas_en_curso ADDRESS:PORT [BYTES]: the server's connections that have had more
+# than BYTES (default 100000, far more than a HEAD answer) acknowledged, that is, downloads
+# under way (the access log shows a request only once it has ended).
 descargas_en_curso() {
   ss -Htni state established src "$1" | grep -Eo 'bytes_acked:[0-9]+' | cut -d: -f2 |
-    awk '$1 > 100000 { n++ } END { print n + 0 }'
+    awk -v b="${2:-100000}" '$1 > b { n++ } END { print n + 0 }'
 }
 
 fila() { awk -F'\t' -v i="$1" -v c="$2" '$1 == i { print $c }' "$MUNDO_CATALOGO"; }
@@ -196,6 +201,19 @@ peticiones() {
   grep -c "^$(fila "$1" 5):${3:-[0-9]*} .*\"$2 $(fila "$1" 4) " "$MUNDO_LOG" || true
 }
 
-# A closing message whose peak is above zero; prints the peak in kbit/s.
-readonly PATRON_FINAL='La velocidad máxima del test de velocidad ha sido~de [0-9]+ Kbps \([0-9]+ Mbps\)'
-pico_de() { grep -Eo 'de [0-9]+ Kbps' <<<"$1" | grep -Eo '[0-9]+'; }
+# espera_final SECONDS: waits for the closing message, checks that it has exactly its
+# form (its title; "La velocidad máxima del test de velocidad ha sido", a line break, then
+# "de N Kbps (M Mbps)" with M the whole megabits of N), closes it and prints the peak N in
+# kbit/s. Anything else is a failure, and prints nothing.
+espera_final() {
+  local texto cuerpo pico
+  texto=$(espera_mensaje "$1" "$MSG_FINALIZADO") || return 1
+  cuerpo=$(cuerpo_mensaje "$texto")
+  pico=$(sed -nE '2s/^de (0|[1-9][0-9]*) Kbps \(.*$/\1/p' <<<"$cuerpo")
+  if [ "$(awk '/^-+$/ { n++; next } n == 1' <<<"$texto")" != "$MSG_FINALIZADO" ] || [ -z "$pico" ] ||
+    [ "$cuerpo" != "$(printf 'La velocidad máxima del test de velocidad ha sido\nde %s Kbps (%s Mbps)' "$pico" $((pico / 1000)))" ]; then
+    falla "the closing message is not of its form: $texto"
+    return 1
+  fi
+  echo "$pico"
+}
