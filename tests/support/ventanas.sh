@@ -46,7 +46,8 @@ x_arranca() {
   flock -w 120 "$cerrojo" || true
   for n in $(seq 90 199); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    # Without the lock's descriptor: a server holding it would keep the lock for its life.
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 {cerrojo}>&- &
     X_PID=$!
     x_listo() { ! kill -0 "$X_PID" 2>/dev/null || { [ -S "/tmp/.X11-unix/X$1" ] && xdpyinfo -display ":$1" >/dev/null 2>&1; }; }
     espera 30 x_listo "$n" || true
