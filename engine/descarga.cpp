@@ -1,5 +1,7 @@
 #include "descarga.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 
 #include "http/http_client.h"
@@ -21,7 +23,12 @@ Descarga::~Descarga() {
 }
 
 void Descarga::Start() {
-  hilo_ = std::thread([this] { Execute(); });
+  hilo_ = std::thread([this] {
+    // Named, so that a look from outside (a debugger, top -H, the window tests) tells the
+    // download workers from the program's other threads.
+    pthread_setname_np(pthread_self(), "descarga");
+    Execute();
+  });
 }
 
 int64_t Descarga::ahora() const {

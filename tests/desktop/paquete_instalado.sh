@@ -14,7 +14,7 @@ modulo=$2/zarvel_mapa.so
 [ "$(id -u)" -eq 0 ] || { echo "SKIP: installing a package needs root"; exit 77; }
 paquete=$(echo "$1"/zarvel_*.deb)
 [ -f "$paquete" ] || { echo "FAIL: no package in $1"; exit 1; }
-source "$(dirname "$0")/../ui/x_virtual.sh"
+source "$(dirname "$0")/../support/ventanas.sh"
 
 exec 9>/run/lock/zarvel-paquete-instalado.lock
 flock -w 600 9 || { echo "FAIL: another run holds the package lock"; exit 1; }
@@ -29,7 +29,7 @@ app=
 instalado=0
 limpia() {
   if [ -n "$app" ]; then kill "$app" 2>/dev/null; wait "$app" 2>/dev/null || true; fi
-  x_virtual_stop
+  x_para
   if [ "$instalado" = 1 ]; then
     local nuevos
     # Only what apt brought in as a dependency: a package someone installed meanwhile stays.
@@ -38,7 +38,7 @@ limpia() {
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -q -o DPkg::Lock::Timeout=300 zarvel $nuevos \
       >"$trabajo/purga.log" 2>&1 || { cat "$trabajo/purga.log"; echo "FAIL: the purge failed"; }
   fi
-  rm -rf "$trabajo"
+  rm -rf "$trabajo" "$FALLOS"
 }
 trap limpia EXIT
 trap 'exit 1' INT TERM
@@ -64,11 +64,10 @@ export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
 [ "$(command -v zarvel)" = /usr/bin/zarvel ] || { echo "FAIL: zarvel on PATH is $(command -v zarvel)"; exit 1; }
 export XDG_RUNTIME_DIR=$trabajo/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-x_virtual_start
+x_arranca
 zarvel >"$trabajo/zarvel.log" 2>&1 &
 app=$!
-id=$(x_virtual_ventana 60 'Zarvel v12 - Test de Velocidad') || true
-[ -n "$id" ] || { cat "$trabajo/zarvel.log"; echo "FAIL: no main window"; exit 1; }
+espera_ventana 60 'Zarvel v12 - Test de Velocidad' >/dev/null || { cat "$trabajo/zarvel.log"; echo "FAIL: no main window"; exit 1; }
 # The module is loaded once the main window has been painted.
 for _ in $(seq 100); do grep -qF " $modulo" "/proc/$app/maps" && break; sleep 0.1; done
 grep -qF " $modulo" "/proc/$app/maps" || {

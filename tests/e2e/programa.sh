@@ -20,6 +20,10 @@ e2e_arranca() {
   export CAPTURAS="$build/tests/e2e/capturas/$nombre"
   rm -rf "$CAPTURAS"
   mkdir -p "$CAPTURAS"
+  # The failures of both parts, and of every subshell of theirs, in one file.
+  rm -f "$FALLOS"
+  export FALLOS="$CAPTURAS/fallos"
+  : >"$FALLOS"
   # A test stopped from outside (ctest's time-out) takes its world and X server with it.
   E2E_MUNDO=
   trap '[ -n "$E2E_MUNDO" ] && kill "$E2E_MUNDO" 2>/dev/null; x_para' EXIT
@@ -30,6 +34,11 @@ e2e_arranca() {
   local rc=0
   wait "$E2E_MUNDO" || rc=$?
   E2E_MUNDO=
+  if [ -s "$FALLOS" ] && [ "$rc" = 0 ]; then
+    echo "FAIL: the test passed with $(fallos_anotados) failure(s) recorded:" >&2
+    cat "$FALLOS" >&2
+    rc=1
+  fi
   echo "screenshots and the program's output: $CAPTURAS"
   exit "$rc"
 }
@@ -43,9 +52,8 @@ programa_arranca() {
   QT_LOGGING_RULES='zarvel.mapa.debug=true' "$build/ui/zarvel" >"$CAPTURAS/zarvel.log" 2>&1 &
   programa=$!
   if ! principal=$(espera_ventana 90 "$TITULO_PRINCIPAL"); then
-    echo "FAIL: no main window '$TITULO_PRINCIPAL' within 90 s" >&2
     cat "$CAPTURAS/zarvel.log" >&2
-    exit 1
+    aborta "no main window '$TITULO_PRINCIPAL' within 90 s (open: $(ventanas_abiertas))"
   fi
   enfoca "$principal"
 }
@@ -71,8 +79,8 @@ veredicto() {
   captura final
   paso "end of the program"
   programa_termina
-  if ((fallos)); then
-    echo "$fallos check(s) failed" >&2
+  if [ -s "$FALLOS" ]; then
+    echo "$(fallos_anotados) check(s) failed" >&2
     exit 1
   fi
   echo PASS
@@ -96,7 +104,7 @@ abre_mapa() {
   clic_principal "${BOTON_SERVIDOR[@]}"
   mapa_u_otra() {
     hay_ventana "$TITULO_MAPA" ||
-      [ "$(xdotool search --onlyvisible --name . 2>/dev/null | grep -vcx "$principal")" -gt 0 ]
+      [ "$(x_busca . | grep -vcx "$principal")" -gt 0 ]
   }
   espera 30 mapa_u_otra || true
   mapa=$(ventana "$TITULO_MAPA")
@@ -174,20 +182,17 @@ elige_servidor() {
   captura "confirmada-fila-$fila"
 }
 
-# Threads of the program that carry no name of their own (the program's name): the UI
-# thread and the engine's workers; Qt's and the browser engine's threads are named.
-hilos_propios() {
-  local comm
-  comm=$(cat "/proc/$programa/comm" 2>/dev/null) || { echo 0; return; }
-  cat /proc/"$programa"/task/*/comm 2>/dev/null | grep -cxF "$comm" || true
+# The program's download workers, by the name they give their threads.
+hilos_descarga() {
+  cat /proc/"$programa"/task/*/comm 2>/dev/null | grep -cx descarga || true
 }
 sockets_tcp() { ss -Htnp | grep -c "pid=$programa," || true; }
-# descargas_en_curso ADDRESS:PORT: the server's connections that have sent far more than a
-# HEAD answer, that is, downloads under way (the access log shows a request only once it
-# has ended).
+# descargas_en_curso ADDRESS:PORT [BYTES]: the server's connections that have had more
+# than BYTES (default 100000, far more than a HEAD answer) acknowledged, that is, downloads
+# under way (the access log shows a request only once it has ended).
 descargas_en_curso() {
   ss -Htni state established src "$1" | grep -Eo 'bytes_acked:[0-9]+' | cut -d: -f2 |
-    awk '$1 > 100000 { n++ } END { print n + 0 }'
+    awk -v b="${2:-100000}" '$1 > b { n++ } END { print n + 0 }'
 }
 
 fila() { awk -F'\t' -v i="$1" -v c="$2" '$1 == i { print $c }' "$MUNDO_CATALOGO"; }
@@ -195,10 +200,6 @@ fila() { awk -F'\t' -v i="$1" -v c="$2" '$1 == i { print $c }' "$MUNDO_CATALOGO"
 peticiones() {
   grep -c "^$(fila "$1" 5):${3:-[0-9]*} .*\"$2 $(fila "$1" 4) " "$MUNDO_LOG" || true
 }
-
-# A closing message whose peak is above zero; prints the peak in kbit/s.
-readonly PATRON_FINAL='La velocidad máxima del test de velocidad ha sido~de [0-9]+ Kbps \([0-9]+ Mbps\)'
-pico_de() { grep -Eo 'de [0-9]+ Kbps' <<<"$1" | grep -Eo '[0-9]+'; }
 
 # copia_resultados: Ctrl+C in the main window; prints the clipboard once it no longer holds
 # the marker put there first (after 3 s, whatever it holds).
@@ -216,3 +217,33 @@ copia_resultados() {
 }
 # campo TEXT LABEL: the rest of the line that starts with "LABEL: ".
 campo() { sed -n "s/^$2: //p" <<<"$1"; }
+
+# espera_final SECONDS: waits for the closing message, checks that it has exactly its
+# form (its title; "La velocidad máxima del test de velocidad ha sido", a line break, then
+# "de N Kbps (M Mbps)" with M the whole megabits of N; for a run too short to measure the
+# link, then a blank line and one of the paragraphs that say so, word for word), closes it
+# and prints the peak N in kbit/s. Anything else is a failure, and prints nothing. The
+# paragraph, or nothing, is left in $MUNDO_DIR/final-corto for the test to look at.
+espera_final() {
+  local texto cuerpo pico cabeza resto
+  : >"$MUNDO_DIR/final-corto"
+  texto=$(espera_mensaje "$1" "$MSG_FINALIZADO") || return 1
+  cuerpo=$(cuerpo_mensaje "$texto")
+  pico=$(sed -nE '2s/^de (0|[1-9][0-9]*) Kbps \(.*$/\1/p' <<<"$cuerpo")
+  cabeza=$(printf 'La velocidad máxima del test de velocidad ha sido\nde %s Kbps (%s Mbps)' "$pico" $((${pico:-0} / 1000)))
+  resto=$(tail -n +3 <<<"$cuerpo")
+  local tiempo='([0-9]|[1-9][0-9]{1,2}) ms|[0-9]+,[0-9] s'
+  if [ "$(awk '/^-+$/ { n++; next } n == 1' <<<"$texto")" != "$MSG_FINALIZADO" ] || [ -z "$pico" ] ||
+    [ "$(head -n 2 <<<"$cuerpo")" != "$cabeza" ] ||
+    ! grep -Ezq -- "(|
+El test duró ($tiempo), muy poco para esta conexión: la cifra es un mínimo\.(
+\(La prueba extendida la mide mejor\.\)|
+\(La prueba extendida o las 5 descargas simultáneas la miden mejor\.\))?|
+El test se canceló a los ($tiempo), antes de poder medir esta conexión: la cifra es un mínimo\.)
+?" <<<"$resto"; then
+    falla "the closing message is not of its form: $texto"
+    return 1
+  fi
+  printf '%s' "$(sed '/^$/d' <<<"$resto")" >"$MUNDO_DIR/final-corto"
+  echo "$pico"
+}

@@ -7,23 +7,13 @@ set -euo pipefail
 bin=$1
 cierra=$2
 out=${3:-.}
-source "$(dirname "$0")/x_virtual.sh"
+source "$(dirname "$0")/../support/ventanas.sh"
 
-x_virtual_sesion
-
-# espera SECONDS command...: polls the command every 0.2 s until it succeeds.
-espera() {
-  local limite=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS < limite)) || return 1
-    sleep 0.2
-  done
-}
-# recorte WINDOW W H X Y FILE: that piece of the window's client area, cut from the screen
-# (capturing the map window itself failed now and then with BadWindow while its browser
-# view was being set up).
-recorte() {
+x_sesion
+# recorte_pantalla WINDOW W H X Y FILE: that piece of the window's client area, cut from the
+# screen (capturing the map window itself failed now and then with BadWindow while its
+# browser view was being set up).
+recorte_pantalla() {
   local X Y
   eval "$(xdotool getwindowgeometry --shell "$1" | grep -E '^[XY]=')"
   import -window root -crop "$2x$3+$((X + $4))+$((Y + $5))" +repage "$6"
@@ -34,39 +24,43 @@ salida="$out/arranque_silencioso.out"
 errores="$out/arranque_silencioso.err"
 "$bin" >"$salida" 2>"$errores" &
 app=$!
-principal=$(x_virtual_ventana 60 'Zarvel v12 - Test de Velocidad') || true
-[ -n "$principal" ] || { echo "FAIL: no main window"; exit 1; }
+principal=$(espera_ventana 60 'Zarvel v12 - Test de Velocidad') || aborta "no main window"
 
 # The server button shows the map window.
 xdotool mousemove --window "$principal" 164 485 click 1
-mapa=$(x_virtual_ventana 30 'Zarvel 2018 - Selección de servidor de test de velocidad') || true
-[ -n "$mapa" ] || { echo "FAIL: no map window"; exit 1; }
+mapa=$(espera_ventana 30 'Zarvel 2018 - Selección de servidor de test de velocidad') || aborta "no map window"
 
 # Row 0's marker is at the map's centre, the pin's head 15 px above its tip. Until the page
 # has loaded and the map is built a click changes nothing, so it is tried again.
 confirmar=(465 53 8 463)
+# The button's look before any click is taken once the window has been painted: the same
+# twice, 0.2 s apart.
 xdotool mousemove 1279 1023
-sleep 0.5
-recorte "$mapa" "${confirmar[@]}" "$out/confirmar-antes.png"
+pintado() {
+  recorte_pantalla "$mapa" "${confirmar[@]}" "$out/confirmar-antes.png" && sleep 0.2 &&
+    recorte_pantalla "$mapa" "${confirmar[@]}" "$out/confirmar-ahora.png" &&
+    igual "$out/confirmar-antes.png" "$out/confirmar-ahora.png"
+}
+espera 30 pintado || aborta "the map window's confirm button never settled"
 cambiado() {
   xdotool mousemove --window "$mapa" 439 210 click 1
+  # A click the built map takes changes the button at once; the half second is how long a
+  # click is given before it is tried again.
   sleep 0.5
-  recorte "$mapa" "${confirmar[@]}" "$out/confirmar-ahora.png"
+  recorte_pantalla "$mapa" "${confirmar[@]}" "$out/confirmar-ahora.png"
   ! igual "$out/confirmar-antes.png" "$out/confirmar-ahora.png"
 }
-espera 60 cambiado || { echo "FAIL: the map was never built (no marker click reached the window)"; exit 1; }
+espera 60 cambiado || aborta "the map was never built (no marker click reached the window)"
 
 "$cierra" "$principal"
 terminado() { ! kill -0 "$app" 2>/dev/null; }
-espera 30 terminado || { echo "FAIL: the program did not end when its main window was closed"; exit 1; }
+espera 30 terminado || aborta "the program did not end when its main window was closed"
 estado=0
 wait "$app" || estado=$?
 app=
-[ "$estado" = 0 ] || { echo "FAIL: the program ended with status $estado"; exit 1; }
+[ "$estado" = 0 ] || falla "the program ended with status $estado"
 
 if [ -s "$salida" ] || [ -s "$errores" ]; then
-  echo "FAIL: the program wrote this:"
+  falla "the program wrote this:"
   cat "$salida" "$errores"
-  exit 1
 fi
-echo "PASS"

@@ -6,38 +6,29 @@
 set -euo pipefail
 bin=$1
 out=${2:-.}
-source "$(dirname "$0")/x_virtual.sh"
+source "$(dirname "$0")/../support/ventanas.sh"
 
-x_virtual_sesion
+x_sesion
 copia=$(mktemp -d)
-trap 'x_virtual_fin; rm -rf "$copia"' EXIT
+trap 'estado=$?; rm -rf "$copia"; x_fin "$estado"' EXIT
 mkdir "$copia/bin"
 cp "$bin" "$copia/bin/zarvel"
 
 errores="$out/sin_modulo.err"
 "$copia/bin/zarvel" >"$out/sin_modulo.out" 2>"$errores" &
 app=$!
-principal=$(x_virtual_ventana 60 'Zarvel v12 - Test de Velocidad') || true
-[ -n "$principal" ] || { echo "FAIL: no main window"; exit 1; }
+principal=$(espera_ventana 60 'Zarvel v12 - Test de Velocidad') || aborta "no main window"
 
 readonly CAJA='Mapa de servidores no disponible'
 for pulsacion in 1 2; do
   xdotool mousemove --window "$principal" 164 485 click 1
-  caja=$(x_virtual_ventana 30 "$CAJA") || true
-  [ -n "$caja" ] || { echo "FAIL: press $pulsacion of the server button: no '$CAJA' box"; exit 1; }
-  xdotool windowfocus --sync "$caja"
-  xdotool key --clearmodifiers Return
-  for _ in $(seq 100); do
-    xdotool search --onlyvisible --name "^$CAJA\$" >/dev/null 2>&1 || break
-    sleep 0.1
-  done
+  espera_ventana 30 "$CAJA" >/dev/null || aborta "press $pulsacion of the server button: no '$CAJA' box"
+  cierra_mensaje "$CAJA" || aborta "press $pulsacion of the server button: the '$CAJA' box did not close"
 done
-kill -0 "$app" || { echo "FAIL: the program ended"; exit 1; }
+kill -0 "$app" || aborta "the program ended"
 
 lineas=$(grep -c . "$errores" || true)
 if [ "$lineas" != 1 ] || ! grep -q 'zarvel_mapa.so' "$errores"; then
-  echo "FAIL: after the first paint and two presses, standard error holds $lineas lines (one naming the module expected):"
+  falla "after the first paint and two presses, standard error holds $lineas lines (one naming the module expected):"
   cat "$errores"
-  exit 1
 fi
-echo "PASS"

@@ -8,32 +8,26 @@
 set -euo pipefail
 bin=$1
 out=${2:-.}
-source "$(dirname "$0")/x_virtual.sh"
+source "$(dirname "$0")/../support/ventanas.sh"
 
-x_virtual_sesion
+x_sesion
 
 "$bin" >"$out/ventana_real.log" 2>&1 &
 app=$!
-id=$(x_virtual_ventana 30 'Zarvel v12 - Test de Velocidad') || true
-[ -n "$id" ] || { echo "FAIL: no main window"; exit 1; }
-xdotool windowfocus --sync "$id"
+id=$(espera_ventana 30 'Zarvel v12 - Test de Velocidad') || aborta "no main window"
+enfoca "$id"
 
 ancho() { xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p'; }
 # Waits up to 10 s for the window to reach the expected width.
+ancho_es() { [ "$(ancho)" = "$1" ]; }
 espera_ancho() {
-  local i
-  for i in $(seq 100); do
-    [ "$(ancho)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  echo "FAIL: width $(ancho), expected $1 ($2)"
-  exit 1
+  espera 10 ancho_es "$1" || aborta "width $(ancho), expected $1 ($2)"
 }
 
 espera_ancho 332 "narrow at start"
 # Centred on the 1280 x 1024 screen (no window manager: no frame).
 eval "$(xdotool getwindowgeometry --shell "$id")"
-[ "$X,$Y" = "474,207" ] || { echo "FAIL: at $X,$Y, not centred"; exit 1; }
+[ "$X,$Y" = "474,207" ] || aborta "at $X,$Y, not centred"
 import -window root "$out/ventana-estrecha.png"
 xdotool key --clearmodifiers ctrl+i
 espera_ancho 709 "ctrl+i widens"
@@ -52,24 +46,14 @@ espera_ancho 332 "ctrl+i after a mode change"
 # Start with no server confirmed: the warning box comes up without blocking the main window,
 # Ctrl+C copies it, Return dismisses it.
 xdotool mousemove --window "$id" 160 548 click 1
-caja=$(x_virtual_ventana 10 'Debe haber un servidor seleccionado') || true
-[ -n "$caja" ] || { echo "FAIL: no warning box"; exit 1; }
-xdotool windowfocus --sync "$caja"
-xdotool key --clearmodifiers ctrl+c
-copiado() { xclip -selection clipboard -o 2>/dev/null | grep -q 'Por favor seleccione un servidor en el mapa'; }
-for i in $(seq 100); do copiado && break; sleep 0.1; done
-copiado || { echo "FAIL: Ctrl+C did not copy the message"; exit 1; }
-xdotool windowfocus --sync "$id"
+readonly CAJA='Debe haber un servidor seleccionado'
+caja=$(espera_ventana 10 "$CAJA") || aborta "no warning box"
+texto=$(texto_mensaje "$caja") || true
+grep -q 'Por favor seleccione un servidor en el mapa' <<<"$texto" || aborta "Ctrl+C did not copy the message: $texto"
+enfoca "$id"
 xdotool key --clearmodifiers ctrl+i
 espera_ancho 709 "ctrl+i while the box is up"
-xdotool windowfocus --sync "$caja"
-xdotool key --clearmodifiers Return
-for i in $(seq 50); do
-  xdotool search --onlyvisible --name '^Debe haber un servidor seleccionado$' >/dev/null || break
-  sleep 0.1
-done
-! xdotool search --onlyvisible --name '^Debe haber un servidor seleccionado$' >/dev/null ||
-  { echo "FAIL: the box stayed up"; exit 1; }
+cierra_mensaje "$CAJA" || aborta "the box stayed up"
 
 # The map window belongs to the main window: a dialog transient for it (above it, no
 # taskbar entry of its own), and the server button brings it to the front also when it is
@@ -81,27 +65,15 @@ encima() {
     awk -v a="$(hex "$1")" -v b="$(hex "$2")" '$1 == a { print "si"; exit } $1 == b { exit }' | grep -q si
 }
 espera_encima() {
-  local i
-  for i in $(seq 100); do
-    encima "$1" "$2" && return 0
-    sleep 0.1
-  done
-  echo "FAIL: $3"
-  exit 1
+  espera 10 encima "$1" "$2" || aborta "$3"
 }
 xdotool mousemove --window "$id" 164 485 click 1
-# Polled: a search that meets a window going away at that moment fails (BadWindow).
-mapa=
-for i in $(seq 600); do
-  mapa=$(xdotool search --onlyvisible --name '^Zarvel 2018 - Selección de servidor de test de velocidad$' 2>/dev/null | head -1) || true
-  [ -n "$mapa" ] && break
-  sleep 0.1
-done
-[ -n "$mapa" ] || { echo "FAIL: the server button showed no map window"; exit 1; }
+mapa=$(espera_ventana 60 'Zarvel 2018 - Selección de servidor de test de velocidad') ||
+  aborta "the server button showed no map window"
 xprop -id "$mapa" WM_TRANSIENT_FOR | grep -q "# $(hex "$id")\$" ||
-  { echo "FAIL: the map window is not transient for the main window: $(xprop -id "$mapa" WM_TRANSIENT_FOR)"; exit 1; }
+  falla "the map window is not transient for the main window: $(xprop -id "$mapa" WM_TRANSIENT_FOR)"
 xprop -id "$mapa" _NET_WM_WINDOW_TYPE | grep -q '= _NET_WM_WINDOW_TYPE_DIALOG' ||
-  { echo "FAIL: the map window is no dialog: $(xprop -id "$mapa" _NET_WM_WINDOW_TYPE)"; exit 1; }
+  falla "the map window is no dialog: $(xprop -id "$mapa" _NET_WM_WINDOW_TYPE)"
 espera_encima "$mapa" "$id" "the map window opened behind the main window"
 xdotool windowraise "$id"
 espera_encima "$id" "$mapa" "the main window could not be raised above the map"
@@ -109,5 +81,4 @@ xdotool mousemove --window "$id" 164 485 click 1
 espera_encima "$mapa" "$id" "the server button left the map window behind the main window"
 import -window root "$out/ventana-mapa-delante.png"
 
-kill -0 "$app" || { echo "FAIL: the program ended"; exit 1; }
-echo "PASS"
+kill -0 "$app" || falla "the program ended"
