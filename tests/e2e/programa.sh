@@ -235,12 +235,10 @@ espera_final() {
   local tiempo='([0-9]|[1-9][0-9]{1,2}) ms|[0-9]+,[0-9] s'
   if [ "$(awk '/^-+$/ { n++; next } n == 1' <<<"$texto")" != "$MSG_FINALIZADO" ] || [ -z "$pico" ] ||
     [ "$(head -n 2 <<<"$cuerpo")" != "$cabeza" ] ||
-    ! grep -Ezq -- "(|
-El test duró ($tiempo), muy poco para esta conexión: la cifra es un mínimo\.(
-\(La prueba extendida la mide mejor\.\)|
-\(La prueba extendida o las 5 descargas simultáneas la miden mejor\.\))?|
-El test se canceló a los ($tiempo), antes de poder medir esta conexión: la cifra es un mínimo\.)
-?" <<<"$resto"; then
+    ! { [ -z "$resto" ] || printf '%s' "$resto" | tr '\n' '~' | grep -Eqx -- "(~El test duró ($tiempo), muy poco \
+para esta conexión: la cifra es un mínimo\.(~\(La prueba extendida la mide mejor\.\)|~\(La prueba extendida o las 5 \
+descargas simultáneas la miden mejor\.\))?|~El test se canceló a los ($tiempo), antes de poder medir esta conexión: la \
+cifra es un mínimo\.)"; }; then
     falla "the closing message is not of its form: $texto"
     return 1
   fi
