@@ -12,7 +12,13 @@ void RegistroTasa::anota(const LecturaRegistro& lectura) {
     primerByteMs_ = lectura.ahoraMs;
   }
   const PuntoTasa p{lectura.ahoraMs, lectura.bytes, lectura.pausaMs};
-  if (intervalos_.size() < 3 && (inicio_.empty() || p.ms - inicio_.back().ms >= kPasoMs)) inicio_.push_back(p);
+  // A short run's stretches are a few hundred ms: a UI thread that reads 20 ms late would be
+  // 10 % on them. Its points are stamped with the latest receive, when those bytes were all
+  // in, not with the moment they were read.
+  const PuntoTasa recibido{std::min(lectura.ultimoByteMs, lectura.ahoraMs), lectura.bytes, lectura.pausaMs};
+  if (intervalos_.size() < 3 && (inicio_.empty() || recibido.ms - inicio_.back().ms >= kPasoMs) &&
+      (inicio_.empty() || recibido.bytes > inicio_.back().bytes))
+    inicio_.push_back(recibido);
   // The newest reading is always the last; the one before it stays once it is kPasoMs
   // past its own predecessor.
   const size_t k = recientes_.size();
@@ -59,11 +65,9 @@ CifrasTasa RegistroTasa::cifras() const {
   }
   const auto v = ventanasHastaElFin();
   if (v.size() >= 3) return cifrasDeVentanas(v);
-  std::vector<PuntoTasa> p = inicio_;
-  if (!recientes_.empty() && (p.empty() || recientes_.back().ms > p.back().ms))
-    for (const auto& q : recientes_)
-      if (p.empty() || q.ms > p.back().ms) p.push_back(q);
-  c = cifrasDeLecturas(p, ultima_.bytes, ultima_.primeraPeticionMs, ultima_.ultimoByteMs);
+  // (The short run's readings are kept until three windows are cut, which is after any
+  // last byte that leaves fewer.)
+  c = cifrasDeLecturas(inicio_, ultima_.bytes, ultima_.primeraPeticionMs, ultima_.ultimoByteMs);
   c.ventanas = static_cast<int>(v.size());
   return c;
 }

@@ -417,3 +417,17 @@ TEST(RegistroTasa, LasPausasEntreFicherosNoSonDelEnlace) {
     EXPECT_NEAR(estado.registro.sostenidaKbps(), 50000, 50000 * 2 / 100) << n << " downloads";
   }
 }
+
+TEST(RegistroTasa, UnaLecturaTardiaNoAcortaElTramo) {
+  // A short run at 1 Gbit/s read by a busy UI thread: each reading comes up to 30 ms after
+  // the receive it shows. A stretch of a few hundred ms timed by the readings would take
+  // that lag for transfer time, and the best of them read far above the line.
+  std::mt19937 azar(3);
+  std::uniform_int_distribution<int64_t> retraso(0, 30);
+  RegistroTasa r;
+  for (int64_t t = 1; t <= 400; t += 5) {
+    const int64_t bytes = 1'000'000 * t / 8;  // kbit/s × ms / 8
+    r.anota({t + retraso(azar), bytes, 0, t});
+  }
+  EXPECT_NEAR(r.picoKbps(), 1'000'000, 1'000'000 * 3 / 100);
+}
