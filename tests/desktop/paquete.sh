@@ -40,7 +40,9 @@ necesarias=$(find "$contenido" -type f -exec sh -c 'readelf -d "$1" 2>/dev/null'
 [ -n "$necesarias" ] || falla "no binary in the package needs any library"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 for soname in $necesarias; do
-  ruta=$(ldconfig -p | awk -v s="$soname" -v m="/$multiarch/" '$1 == s && index($NF, m) { print $NF; exit }')
+  # awk reads the whole table: leaving at the first match would end ldconfig with SIGPIPE, a
+  # failure of the pipeline that ended this script under pipefail.
+  ruta=$(ldconfig -p | awk -v s="$soname" -v m="/$multiarch/" '$1 == s && index($NF, m) && r == "" { r = $NF } END { print r }')
   [ -n "$ruta" ] || { falla "$soname: not found on this machine"; continue; }
   duenio=
   for r in "$ruta" "/usr$ruta" "$(readlink -f "$ruta")"; do
