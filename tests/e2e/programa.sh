@@ -201,17 +201,21 @@ peticiones() {
   grep -c "^$(fila "$1" 5):${3:-[0-9]*} .*\"$2 $(fila "$1" 4) " "$MUNDO_LOG" || true
 }
 
-# copia_resultados: Ctrl+C in the main window; prints the clipboard once it no longer holds
-# the marker put there first (after 3 s, whatever it holds).
+# copia_resultados [TRIES]: Ctrl+C in the main window; prints the clipboard once it no
+# longer holds the marker put there first. A Ctrl+C that changed nothing within 3 s is
+# pressed again (the focus may land after the key on a busy machine), up to TRIES times
+# (default 3); then whatever the clipboard holds.
 copia_resultados() {
-  local marca="sin copiar $RANDOM" i texto
+  local marca="sin copiar $RANDOM" intento i texto
   printf '%s' "$marca" | timeout 5 xclip -selection clipboard >/dev/null 2>&1 || true
-  enfoca "$principal"
-  xdotool key --clearmodifiers ctrl+c
-  for i in $(seq 30); do
-    texto=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || true
-    [ "$texto" != "$marca" ] && break
-    sleep 0.1
+  for intento in $(seq "${1:-3}"); do
+    enfoca "$principal"
+    xdotool key --clearmodifiers ctrl+c
+    for i in $(seq 30); do
+      texto=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || true
+      [ "$texto" != "$marca" ] && break 2
+      sleep 0.1
+    done
   done
   printf '%s\n' "$texto"
 }

@@ -149,19 +149,23 @@ clic() {
 }
 
 # The text of a message box, as its Ctrl+C copies it (title, text, buttons), with its
-# carriage returns as line breaks.
+# carriage returns as line breaks. The key goes to whichever window has the focus: on a
+# busy machine the focus can land after the key, so a Ctrl+C that copied nothing within
+# 3 s is pressed again (five times at most).
 texto_mensaje() {
-  local id=$1 i texto
-  enfoca "$id"
+  local id=$1 intento i texto
   printf '' | timeout 5 xclip -selection clipboard >/dev/null 2>&1 || true
-  xdotool key --clearmodifiers ctrl+c
-  for i in $(seq 30); do
-    texto=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || true
-    if [ -n "$texto" ]; then
-      tr '\r' '\n' <<<"$texto"
-      return 0
-    fi
-    sleep 0.1
+  for intento in 1 2 3 4 5; do
+    enfoca "$id"
+    xdotool key --clearmodifiers ctrl+c
+    for i in $(seq 30); do
+      texto=$(timeout 5 xclip -o -selection clipboard 2>/dev/null) || true
+      if [ -n "$texto" ]; then
+        tr '\r' '\n' <<<"$texto"
+        return 0
+      fi
+      sleep 0.1
+    done
   done
   return 1
 }
