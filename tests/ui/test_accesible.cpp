@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+#include "contesta_cajas.h"
 #include "ejecutor_qt.h"
 #include "estado_test.h"
 #include "instruments/gauge_area.h"
@@ -139,11 +140,9 @@ void TestAccesible::valoresDuranteLaCarrera() {
     int32_t muestra = 0;
   };
   std::optional<Lectura> enCarrera;
+  ContestaCajas cajas;
   QTimer sondeo;
   connect(&sondeo, &QTimer::timeout, this, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (w->inherits("QMessageBox") && w->isVisible()) w->close();
-    }
     TForm1& f = form_;
     if (enCarrera || !estado_.testencurso || estado_.vtotal <= 0 || f.cxProgressBar1->position() <= 0 ||
         f.VrScope1->samples().empty())

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "contesta_cajas.h"
 #include "ejecutor_qt.h"
 #include "estado_test.h"
 #include "hito.h"
@@ -94,6 +95,11 @@ struct Usuario {
   bool visto = false;
   std::vector<Lectura> lecturas;  // every read while the cancel caption shows
   Hito* vista = nullptr;
+  ContestaCajas cajas{[this](QMessageBox& caja) {
+                        titulos << caja.windowTitle();
+                        textos << caja.text();
+                      },
+                      10};
   QTimer sondeo;
   explicit Usuario(TForm1& f) {
     QObject::connect(&sondeo, &QTimer::timeout, [this, &f] {
@@ -105,13 +111,6 @@ struct Usuario {
       if (!visto && f.cxButton2->text() == QStringLiteral("Cancelar Test de Velocidad")) {
         visto = true;
         if (duranteLaCarrera) duranteLaCarrera();
-      }
-      for (QWidget* w : QApplication::topLevelWidgets()) {
-        auto* caja = qobject_cast<QMessageBox*>(w);
-        if (!caja || !caja->isVisible()) continue;
-        titulos << caja->windowTitle();
-        textos << caja->text();
-        caja->button(QMessageBox::Ok)->click();
       }
     });
     sondeo.start(10);

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "contesta_cajas.h"
 #include "ejecutor_qt.h"
 #include "estado_test.h"
 #include "instruments/gauge_area.h"
@@ -346,16 +347,7 @@ void TestTForm1::sinMapaElBotonLoDice() {
     return nullptr;
   });
   QStringList cajas;
-  QTimer sondeo;
-  QObject::connect(&sondeo, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* caja = qobject_cast<QMessageBox*>(w);
-      if (!caja || !caja->isVisible()) continue;
-      cajas << caja->windowTitle() + QLatin1Char('|') + caja->text();
-      caja->button(QMessageBox::Ok)->click();
-    }
-  });
-  sondeo.start(20);
+  ContestaCajas contesta([&](QMessageBox& caja) { cajas << caja.windowTitle() + QLatin1Char('|') + caja.text(); });
   b.form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&b.form));
   QTRY_COMPARE(intentos, 1);
@@ -381,28 +373,20 @@ void TestTForm1::mensajeNoBloqueaLaVentana() {
   bool ventanaLibre = false;
   QString texto, titulo, copiado;
   QMessageBox::Icon icono{};
-  QTimer sondeo;
-  QObject::connect(&sondeo, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* caja = qobject_cast<QMessageBox*>(w);
-      if (!caja || !caja->isVisible()) continue;
-      vista = caja;
-      texto = caja->text();
-      titulo = caja->windowTitle();
-      icono = caja->icon();
-      ventanaLibre = !QApplication::activeModalWidget() && caja->parentWidget() == nullptr &&
-                     caja->windowModality() == Qt::NonModal &&
-                     (caja->textInteractionFlags() & Qt::TextSelectableByMouse);
-      // The main window still takes input while the box is up.
-      QTest::keyClick(b.form.dxGaugeControl1, Qt::Key_I, Qt::ControlModifier);
-      // Ctrl+C copies the message.
-      QGuiApplication::clipboard()->clear();
-      QTest::keyClick(caja, Qt::Key_C, Qt::ControlModifier);
-      copiado = QGuiApplication::clipboard()->text();
-      caja->button(QMessageBox::Ok)->click();
-    }
+  ContestaCajas contesta([&](QMessageBox& caja) {
+    vista = &caja;
+    texto = caja.text();
+    titulo = caja.windowTitle();
+    icono = caja.icon();
+    ventanaLibre = !QApplication::activeModalWidget() && caja.parentWidget() == nullptr &&
+                   caja.windowModality() == Qt::NonModal && (caja.textInteractionFlags() & Qt::TextSelectableByMouse);
+    // The main window still takes input while the box is up.
+    QTest::keyClick(b.form.dxGaugeControl1, Qt::Key_I, Qt::ControlModifier);
+    // Ctrl+C copies the message.
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&caja, Qt::Key_C, Qt::ControlModifier);
+    copiado = QGuiApplication::clipboard()->text();
   });
-  sondeo.start(20);
   b.form.mensaje({"Primera línea\rsegunda", "Título", IconoMensaje::Aviso});
   QVERIFY(vista);
   QCOMPARE(texto, QString::fromUtf8("Primera línea\nsegunda"));
@@ -664,19 +648,10 @@ void TestTForm1::menusEnEspanol() {
   QCOMPARE(menuDe(enlace, QPoint(enlace->width() - 20, enlace->height() / 2)), propio);
 
   QStringList enLaCaja{QStringLiteral("sin abrir")};
-  QTimer sondeo;
-  QObject::connect(&sondeo, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      auto* caja = qobject_cast<QMessageBox*>(w);
-      if (!caja || !caja->isVisible()) continue;
-      sondeo.stop();
-      auto* texto = caja->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
-      enLaCaja =
-          texto ? menuDe(texto, QPoint(5, texto->height() / 2)) : QStringList{QStringLiteral("sin texto")};
-      caja->button(QMessageBox::Ok)->click();
-    }
+  ContestaCajas contesta([&](QMessageBox& caja) {
+    auto* texto = caja.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    enLaCaja = texto ? menuDe(texto, QPoint(5, texto->height() / 2)) : QStringList{QStringLiteral("sin texto")};
   });
-  sondeo.start(20);
   f.mensaje(textos::kSinServidor);
   QCOMPARE(enLaCaja, QStringList());
 }
