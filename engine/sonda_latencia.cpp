@@ -27,11 +27,15 @@ int64_t ahoraUs() {
 
 // Whether the kernel had to send this connection's SYN again (or the server its SYN-ACK,
 // which makes ours go again too): the handshake then timed a loss and its recovery.
-bool reenviada(int fd) {
-  tcp_info info{};
-  socklen_t largo = sizeof info;
-  if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &largo) != 0) return false;
+bool reenviada(const tcp_info& info) {
   return info.tcpi_total_retrans > 0;
+}
+
+// The handshake's round trip as the kernel timed it, SYN out to SYN-ACK in, in ms; -1 when it
+// has none. A thread of a busy process may wake well after its socket became writable: the
+// kernel's own sample does not wait for the thread.
+double rttDelKernel(const tcp_info& info) {
+  return info.tcpi_rtt > 0 ? static_cast<double>(info.tcpi_rtt) / 1000.0 : -1;
 }
 
 }  // namespace
@@ -91,10 +95,14 @@ void SondaLatencia::bucle() {
   };
   std::vector<EnVuelo> enVuelo;
   const auto anota = [this](const EnVuelo& v, int64_t t1) {
-    if (reenviada(v.fd)) return;
+    tcp_info info{};
+    socklen_t largo = sizeof info;
+    const bool conInfo = ::getsockopt(v.fd, IPPROTO_TCP, TCP_INFO, &info, &largo) == 0;
+    if (conInfo && reenviada(info)) return;
+    const double kernel = conInfo ? rttDelKernel(info) : -1;
     const int64_t fin = ahora();
     std::lock_guard lock(mutex_);
-    muestras_.push_back({v.t, fin, static_cast<double>(t1 - v.t0) / 1000.0});
+    muestras_.push_back({v.t, fin, kernel >= 0 ? kernel : static_cast<double>(t1 - v.t0) / 1000.0});
   };
   int enReposo = 0;
   int64_t proxima = ahoraUs();
