@@ -4,14 +4,9 @@
 #include <cmath>
 #include <iterator>
 
-namespace {
+#include "mediana.h"
 
-int64_t mediana(std::vector<int64_t> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
+namespace {
 
 // A boost counts when the best three windows in a row beat the median by more than this
 // share and by more than this many times the windows' own noise: wander alone, however many
@@ -37,7 +32,7 @@ int64_t medianaKbps(const std::vector<IntervaloTasa>& ventanas) {
   std::vector<int64_t> tasas;
   tasas.reserve(ventanas.size());
   for (const auto& v : ventanas) tasas.push_back(v.kbps());
-  return mediana(std::move(tasas));
+  return mediana(std::move(tasas), int64_t{0});
 }
 
 CifrasTasa cifrasDeVentanas(const std::vector<IntervaloTasa>& v) {
@@ -51,7 +46,7 @@ CifrasTasa cifrasDeVentanas(const std::vector<IntervaloTasa>& v) {
 
   std::vector<int64_t> saltos;
   for (size_t k = 1; k < v.size(); ++k) saltos.push_back(std::llabs(v[k].kbps() - v[k - 1].kbps()));
-  const double sigma = static_cast<double>(mediana(saltos)) / kDiferenciaASigma;
+  const double sigma = static_cast<double>(mediana(std::move(saltos), int64_t{0})) / kDiferenciaASigma;
 
   int64_t mejor = 0;
   for (size_t k = 1; k + 1 < v.size(); ++k) {

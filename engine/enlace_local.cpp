@@ -7,17 +7,10 @@
 #include "enlace_sysfs.h"
 #include "interfaz_local.h"
 #include "lector_kernel.h"
+#include "mediana.h"
 #include "uso_cpu.h"
 
 namespace {
-
-template <typename T>
-T mediana(std::vector<T> v, T sinDato) {
-  if (v.empty()) return sinDato;
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
 
 using Reloj = std::chrono::steady_clock;
 
