@@ -8,7 +8,9 @@
 // closed normally with none failed. Then the run's further readings as the information
 // panel and the copied summary give them: the sustained rate, the latency at rest and under
 // load (-1: not measured), the run's confidence and whether it was too short for the link.
-// With BENCH_EXTENDIDA=1 in the environment the run is an extended test (10 s at least).
+// With BENCH_EXTENDIDA=1 in the environment the run is an extended test (10 s at least);
+// with BENCH_CANCELA_MS=N the start/cancel button is pressed again N ms after the first
+// press, as a user who has seen enough (the run then still ends with its closing message).
 //
 //   bench_descarga <url> <1|5> [ca-file]
 
@@ -121,11 +123,26 @@ int main(int argc, char** argv) {
     }
   });
 
+  // The user's second press, on the UI thread like the first; a run already over by then
+  // is left alone.
+  const char* cancelaMs = std::getenv("BENCH_CANCELA_MS");
   const auto t0 = Reloj::now();
+  std::thread cancelacion([&] {
+    if (!cancelaMs) return;
+    const auto cuando = t0 + std::chrono::milliseconds(std::atoll(cancelaMs));
+    while (!fin && Reloj::now() < cuando) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!fin)
+      bucle.publica([&] {
+        if (!fin) controlador.cxButton2Click();
+      });
+  });
   controlador.cxButton2Click();
   const double s = std::chrono::duration<double>(Reloj::now() - t0).count();
   fin = true;
   grafica.join();
+  cancelacion.join();
+  bool cancelada = false;
+  for (const auto& m : vista.mensajes) cancelada = cancelada || m.titulo == textos::kCancelado.titulo;
 
   int fallidas = 0;
   for (int i = 1; i <= n; ++i) fallidas += vista.lineas[i] == textos::lineaError(i) ? 1 : 0;
@@ -137,12 +154,13 @@ int main(int argc, char** argv) {
     ventanas += (ventanas.empty() ? "" : ",") + std::to_string(v.kbps());
   const ResultadoRun r = estado.ultimoRun.value_or(ResultadoRun{});
   std::printf(
-      "workers=%d seconds=%.3f aggregate_mbps=%.1f peak_kbps=%lld windows=%zu needle_1s_mbps=%.0f failed=%d "
-      "ok=%d sustained_kbps=%lld rest_ms=%.2f load_ms=%.2f confidence=%s short=%d extended=%d windows_kbps=%s\n",
-      n, s, mbps, static_cast<long long>(estado.vmaxima), estado.registro.intervalos().size(),
+      "workers=%d seconds=%.3f aggregate_mbps=%.1f peak_kbps=%lld windows=%d needle_1s_mbps=%.0f failed=%d "
+      "ok=%d sustained_kbps=%lld rest_ms=%.2f load_ms=%.2f confidence=%s short=%d extended=%d cancelled=%d "
+      "windows_kbps=%s\n",
+      n, s, mbps, static_cast<long long>(estado.vmaxima), estado.registro.cifras().ventanas,
       static_cast<double>(vista.agujaPrimerSegundo), fallidas, ok ? 1 : 0,
-      static_cast<long long>(r.sostenidaKbps), r.reposoMs, r.cargaMs, textoConfianza(r.confianza), r.corta ? 1 : 0,
-      r.extendida ? 1 : 0, ventanas.c_str());
+      static_cast<long long>(r.sostenidaKbps), r.reposoMs, r.cargaMs, textoConfianza(r.confianza),
+      r.corta ? 1 : 0, r.extendida ? 1 : 0, cancelada ? 1 : 0, ventanas.c_str());
   curl_global_cleanup();
   return ok ? 0 : 1;
 }

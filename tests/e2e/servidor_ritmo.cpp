@@ -6,15 +6,23 @@
 // it. A slice that left late is made up for within 20 ms; a body starts on the clock, with
 // no credit from the time before it, so there is never a burst. With a stall time, a body
 // that has been sent for that long stops there and its connection is held open, silent,
-// until the client gives up: a server that stalls mid-file. Runs until killed.
+// until the client gives up: a server that stalls mid-file. With a spread, the rate wanders
+// like a radio link's: every 250 ms it is the given rate times a log-normal factor of mean
+// 1 (the spread is the standard deviation of its logarithm), the same sequence of factors
+// on every start. With a diary file, every slice is written down as it leaves (monotonic
+// clock in ns, bytes), so that what was sent is known exactly however the rate wandered.
+// Runs until killed.
 //
-//   servidor_ritmo <address> <port> <bits-per-second> <size-in-bytes> [stall-after-ms]
+//   servidor_ritmo <address> <port> <bits-per-second> <size-in-bytes>
+//                  [stall-after-ms (0: none)] [spread] [diary-file]
 
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -32,8 +40,10 @@ using Reloj = std::chrono::steady_clock;
 class Ritmo {
  public:
   static constexpr std::chrono::milliseconds kHolgura{20};
+  static constexpr std::chrono::milliseconds kPaso{250};
 
-  explicit Ritmo(double bitsPorSegundo) : bytesPorSegundo_(bitsPorSegundo / 8) {}
+  Ritmo(double bitsPorSegundo, double dispersion, std::FILE* diario)
+      : bytesPorSegundo_(bitsPorSegundo / 8), dispersion_(dispersion), diario_(diario) {}
 
   // A body begins: whatever the schedule fell behind while no body was being sent is not
   // credit (else the first slices would leave at once, a burst).
@@ -51,16 +61,57 @@ class Ritmo {
       // longer pause (no connection sending, or a client that stopped reading) is idle
       // time, which earns nothing.
       cuando = std::max(siguiente_, Reloj::now() - kHolgura);
+      const double tasa = bytesPorSegundo_ * factor(cuando);
       siguiente_ = cuando + std::chrono::duration_cast<Reloj::duration>(
-                                std::chrono::duration<double>(static_cast<double>(n) / bytesPorSegundo_));
+                                std::chrono::duration<double>(static_cast<double>(n) / tasa));
+      if (diario_) {
+        std::fprintf(
+            diario_, "%lld %zu\n",
+            static_cast<long long>(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(cuando.time_since_epoch()).count()),
+            n);
+        // A reader may look at any moment between runs: whole lines, at most one step old.
+        if (cuando - volcado_ >= kPaso) {
+          std::fflush(diario_);
+          volcado_ = cuando;
+        }
+      }
     }
     std::this_thread::sleep_until(cuando);
   }
 
+  // A body ended: its last slices are written down for whoever reads the diary now.
+  void vuelca() {
+    std::lock_guard l(mutex_);
+    if (diario_) std::fflush(diario_);
+  }
+
  private:
+  // exp(σZ − σ²/2) for the step `t` falls in, Z a standard normal drawn from the step's
+  // number alone: the same wandering on every start, any number of connections.
+  double factor(Reloj::time_point t) const {
+    if (dispersion_ <= 0) return 1;
+    const auto paso = static_cast<uint64_t>((t - origen_) / kPaso);
+    const double u1 = uniforme(2 * paso + 1), u2 = uniforme(2 * paso + 2);
+    const double z = std::sqrt(-2 * std::log(u1)) * std::cos(2 * M_PI * u2);
+    return std::exp(dispersion_ * z - dispersion_ * dispersion_ / 2);
+  }
+  // splitmix64: a uniform in (0, 1) from a counter.
+  static double uniforme(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return (static_cast<double>(x >> 11) + 0.5) / 9007199254740992.0;
+  }
+
   const double bytesPorSegundo_;
+  const double dispersion_;
+  std::FILE* const diario_;
+  const Reloj::time_point origen_ = Reloj::now();
   std::mutex mutex_;
   Reloj::time_point siguiente_{};
+  Reloj::time_point volcado_{};
 };
 
 void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo, long long atascoMs) {
@@ -78,6 +129,7 @@ void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo, long long atasco
     for (long long quedan = tam; vivo && quedan > 0;) {
       if (atascoMs > 0 && Reloj::now() - inicio >= std::chrono::milliseconds(atascoMs)) {
         // Silent until the client closes: read and drop whatever comes.
+        ritmo.vuelca();
         char b[4096];
         while (recv(fd, b, sizeof b, 0) > 0) {
         }
@@ -89,6 +141,7 @@ void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo, long long atasco
       vivo = enviarTodo(fd, cuerpo.data(), n);
       quedan -= static_cast<long long>(n);
     }
+    ritmo.vuelca();
     if (!vivo) break;
   }
   close(fd);
@@ -97,21 +150,30 @@ void atender(int fd, Ritmo& ritmo, long long tam, size_t trozo, long long atasco
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 5 && argc != 6) {
-    std::fprintf(stderr, "usage: %s <address> <port> <bits-per-second> <size> [stall-after-ms]\n", argv[0]);
+  if (argc < 5 || argc > 8) {
+    std::fprintf(
+        stderr,
+        "usage: %s <address> <port> <bits-per-second> <size> [stall-after-ms] [spread] [diary-file]\n",
+        argv[0]);
     return 2;
   }
   const double bits = std::atof(argv[3]);
   const long long tam = std::atoll(argv[4]);
-  const long long atascoMs = argc == 6 ? std::atoll(argv[5]) : 0;
-  if (bits <= 0 || tam < 0) {
-    std::fprintf(stderr, "servidor_ritmo: bad rate or size\n");
+  const long long atascoMs = argc > 5 ? std::atoll(argv[5]) : 0;
+  const double dispersion = argc > 6 ? std::atof(argv[6]) : 0;
+  if (bits <= 0 || tam < 0 || atascoMs < 0 || dispersion < 0 || dispersion > 1) {
+    std::fprintf(stderr, "servidor_ritmo: bad rate, size, stall or spread\n");
+    return 2;
+  }
+  std::FILE* diario = nullptr;
+  if (argc > 7 && !(diario = std::fopen(argv[7], "a"))) {
+    std::perror(argv[7]);
     return 2;
   }
   // Slices of about 2 ms at the rate: fine enough to be smooth, coarse enough that the
   // sleeps between them are not all overhead.
   const size_t trozo = static_cast<size_t>(std::clamp(bits / 8 / 500, 1448.0, 262144.0));
-  Ritmo ritmo(bits);
+  Ritmo ritmo(bits, dispersion, diario);
 
   return sirve("servidor_ritmo", argv[1], argv[2],
                [&ritmo, tam, trozo, atascoMs](int c) { atender(c, ritmo, tam, trozo, atascoMs); });
