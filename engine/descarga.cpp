@@ -117,6 +117,11 @@ void Descarga::Trabajo(void* /*ASender*/, int /*AWorkMode*/, int64_t AWorkCount)
   ultimoCount_ = AWorkCount;
   const int64_t total = previos_ + AWorkCount;
   tfinal.store(t, std::memory_order_relaxed);
+  // Never more than the body still owes: over TLS the kernel holds records, a little more
+  // than the bytes they carry.
+  int64_t cola = entorno_.enCola ? entorno_.enCola() : web ? web->QueuedBytes() : 0;
+  if (tamfichero > 0) cola = std::min(cola, std::max<int64_t>(0, tamfichero - AWorkCount));
+  encola.store(cola, std::memory_order_relaxed);
   // Release: a reader that sees these bytes also sees tinicial, tfinal and the pauses at
   // least this new.
   bytesrecibidos.store(total, std::memory_order_release);

@@ -32,6 +32,7 @@ class Descarga {
     bool tls = false;                    // the confirmed row is the TLS one
     int32_t tambuffer = 524288;          // receive size and sink size, bytes
     std::function<int64_t()> reloj;      // monotonic ms; empty: the steady clock
+    std::function<int64_t()> enCola;     // bytes come and not yet read; empty: the kernel's count
     std::function<void()> muestraDatos;  // runs the readout on the UI thread and waits
     std::function<void()> alTerminar;    // after testterminado: wakes the UI thread
     std::string caBundle;                // tests only: their own CA
@@ -81,6 +82,11 @@ class Descarga {
   std::atomic<int64_t> bytesrecibidos{0};
   std::atomic<int64_t> tinicial{0};
   std::atomic<int64_t> tfinal{0};
+  // With the bytes, those that had reached the machine and waited in the kernel for this
+  // worker at that notification: a worker held up (by a busy machine, or by the UI thread
+  // at a hand-over) reads late, and the line's bytes are those that came, not those read.
+  // Stored before the bytes, like the times.
+  std::atomic<int64_t> encola{0};
   // The TCP handshake of the worker's connection in µs, once its size request has it (-1
   // before): a round trip to the server, taken before any of this run's bodies flow when
   // the worker is the first to connect.
@@ -104,9 +110,9 @@ class Descarga {
   Entorno entorno_;
   std::mutex mutex_;  // guards `web` against Desconecta
   std::atomic<bool> desconectada_{false};
-  int64_t previos_ = 0;     // body bytes of the files before the one in progress
-  int64_t ultimoCount_ = 0; // AWorkCount of the latest notification
-  int64_t tentrega_ = 0;  // ms of the latest hand-over of the readout
+  int64_t previos_ = 0;      // body bytes of the files before the one in progress
+  int64_t ultimoCount_ = 0;  // AWorkCount of the latest notification
+  int64_t tentrega_ = 0;     // ms of the latest hand-over of the readout
   bool entregada_ = false;
   std::thread hilo_;
 };

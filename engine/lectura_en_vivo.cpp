@@ -51,7 +51,7 @@ void LecturaEnVivo::anota(int n) {
     const int64_t bytes = d->bytesrecibidos.load(std::memory_order_acquire);
     if (n == 1) pausaUnica = d->pausams.load(std::memory_order_relaxed);
     if (bytes <= 0) continue;
-    l.bytes += bytes;
+    l.bytes += bytes + d->encola.load(std::memory_order_relaxed);
     l.primeraPeticionMs = std::min(l.primeraPeticionMs, d->tinicial.load(std::memory_order_relaxed));
     l.ultimoByteMs = std::max(l.ultimoByteMs, d->tfinal.load(std::memory_order_relaxed));
   }

@@ -1,9 +1,12 @@
 #include "http_client.h"
 
 #include <curl/curl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -123,9 +126,13 @@ struct HttpClient::Impl {
   std::exception_ptr callbackError;
   // What the last request's connection was: see HttpClient::HandshakeMicros.
   int64_t handshakeUs = -1;
-  bool handshakeResent = false;  // the new connection's SYN (or SYN-ACK) went twice
+  bool handshakeResent = false;               // the new connection's SYN (or SYN-ACK) went twice
   curl_socket_t newSocket = CURL_SOCKET_BAD;  // opened for this request, not yet looked at
-  std::string pinned;            // the one address every request connects to; empty: resolve
+  // The sockets libcurl holds open, oldest first. The newest is the connection in use: a new
+  // one is opened only when the last cannot carry the request, and the loser of a race of
+  // address families is closed. (libcurl names its active socket only after a transfer.)
+  std::vector<curl_socket_t> openSockets;
+  std::string pinned;  // the one address every request connects to; empty: resolve
   std::string peerAddress;
   int peerPort = 0;
 
@@ -135,7 +142,8 @@ struct HttpClient::Impl {
     curl_easy_getinfo(easy, CURLINFO_NUM_CONNECTS, &connects);
     curl_easy_getinfo(easy, CURLINFO_CONNECT_TIME_T, &connectUs);
     curl_easy_getinfo(easy, CURLINFO_NAMELOOKUP_TIME_T, &lookupUs);
-    handshakeUs = connects > 0 && connectUs > 0 && !handshakeResent ? std::max<int64_t>(0, connectUs - lookupUs) : -1;
+    handshakeUs =
+        connects > 0 && connectUs > 0 && !handshakeResent ? std::max<int64_t>(0, connectUs - lookupUs) : -1;
     char* ip = nullptr;
     long port = 0;
     peerAddress = curl_easy_getinfo(easy, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip ? ip : "";
@@ -166,7 +174,14 @@ struct HttpClient::Impl {
 
   static int sockopt(void* p, curl_socket_t fd, curlsocktype) {
     static_cast<Impl*>(p)->newSocket = fd;
+    static_cast<Impl*>(p)->openSockets.push_back(fd);
     return CURL_SOCKOPT_OK;
+  }
+
+  static int closeSocket(void* p, curl_socket_t fd) {
+    auto& open = static_cast<Impl*>(p)->openSockets;
+    open.erase(std::remove(open.begin(), open.end(), fd), open.end());
+    return close(fd);
   }
 
   static int prereq(void* p, char*, char*, int, int) {
@@ -293,6 +308,8 @@ HttpClient::HttpClient() : impl_(std::make_unique<Impl>()) {
   curl_easy_setopt(e, CURLOPT_PREREQDATA, impl_.get());
   curl_easy_setopt(e, CURLOPT_SOCKOPTFUNCTION, &Impl::sockopt);
   curl_easy_setopt(e, CURLOPT_SOCKOPTDATA, impl_.get());
+  curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Impl::closeSocket);
+  curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, impl_.get());
 }
 
 HttpClient::~HttpClient() {
@@ -313,6 +330,12 @@ void HttpClient::pinAddress(const std::string& address) {
 
 int64_t HttpClient::HandshakeMicros() const {
   return impl_->handshakeUs;
+}
+
+int64_t HttpClient::QueuedBytes() const {
+  int n = 0;
+  if (impl_->openSockets.empty() || ioctl(impl_->openSockets.back(), SIOCINQ, &n) != 0) return 0;
+  return std::max(0, n);
 }
 
 std::string HttpClient::PeerAddress() const {

@@ -48,6 +48,11 @@ class HttpClient {
   // out: one round trip to the server. -1 when the request reused an open connection, never
   // got one, or had to send its SYN again (that times a loss, not a round trip).
   int64_t HandshakeMicros() const;
+  // Bytes that have reached this machine on the connection and wait in the kernel for the
+  // client to read them; 0 when there is no connection or it cannot be told. From OnWork,
+  // the bytes delivered plus these are what the line has carried so far, however late the
+  // client's thread got to read them.
+  int64_t QueuedBytes() const;
   // The numeric address and port the last request connected to (empty, 0 when none).
   std::string PeerAddress() const;
   int PeerPort() const;

@@ -330,6 +330,26 @@ TEST(HttpClient, CadaRecepcionPideLoQueDiceElTransporte) {
   }
 }
 
+TEST(HttpClient, LoQueEsperaEnElKernelSeVeDesdeElAviso) {
+  // A client held back at its first receive while the server has sent the whole body: what
+  // has come and waits unread shows, delivered and waiting never add up to more than the
+  // body, and once all is read nothing waits.
+  const int64_t total = 2 * 1024 * 1024;
+  ServidorGuion s(sirveFichero({.tam = total}));
+  Cliente cl;
+  std::vector<std::pair<int64_t, int64_t>> vistos;  // delivered, waiting
+  cl.web.OnWork = [&](int64_t n) {
+    if (vistos.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    vistos.emplace_back(n, cl.web.QueuedBytes());
+  };
+  EXPECT_EQ(cl.web.QueuedBytes(), 0) << "no connection yet";
+  cl.web.Get(s.base() + "/f", cl.sink);
+  ASSERT_GE(vistos.size(), 2u);
+  EXPECT_GT(vistos.front().second, 65536) << "the kernel held what came while the client slept";
+  for (const auto& [n, cola] : vistos) EXPECT_LE(n + cola, total);
+  EXPECT_EQ(vistos.back(), std::make_pair(total, int64_t{0}));
+}
+
 TEST(HttpClient, TiempoDeLecturaAgotadoEnCabeceraYCuerpo) {
   for (bool enCuerpo : {false, true}) {
     ServidorGuion s([enCuerpo](Conexion& c) {

@@ -56,6 +56,9 @@ struct CasoPico {
   // when the run's final readout comes.
   int64_t cancelaMs = -1;
   int64_t cierreMs = 0;
+  // Each worker reads what came this many ms late (a busy machine, a UI thread slow to take
+  // the hand-over), the rest waiting in the kernel, and catches up at its last byte.
+  int64_t retrasoMs = 0;
 };
 
 void PrintTo(const CasoPico& c, std::ostream* os) {
@@ -88,6 +91,8 @@ TEST_P(Pico, EsLoQueElEnlaceSostuvo) {
   LecturaEnVivo lectura(estado, vista, [&] { return ahora; });
   Descarga::Entorno e;
   e.reloj = [&] { return ahora; };
+  int64_t enCola = 0;  // of the worker whose progress handler runs
+  e.enCola = [&] { return enCola; };
   // This thread is the UI thread: the hand-over just runs the readout, unless it is busy.
   e.muestraDatos = [&] {
     if (!ocupada) lectura.MuestraDatos();
@@ -108,9 +113,12 @@ TEST_P(Pico, EsLoQueElEnlaceSostuvo) {
                           [&](const auto& o) { return ahora >= o.first && ahora < o.second; });
     if (ahora >= 1000) aguja = std::max(aguja, estado.vtotal);
     for (size_t i = 0; i < n; ++i) {
-      const int64_t b = bytesA(c.flujos[i], ahora);
+      const int64_t llegado = bytesA(c.flujos[i], ahora);
+      const bool todo = llegado == bytesA(c.flujos[i], ahora + 1'000'000);
+      const int64_t b = todo ? llegado : bytesA(c.flujos[i], ahora - c.retrasoMs);
       if (b == recibido[i]) continue;
       recibido[i] = b;
+      enCola = llegado - b;
       estado.descarga(static_cast<int>(i) + 1)->Trabajo(nullptr, 0, b);
     }
     if (!ocupada && ahora % 10 == 0) {
@@ -229,6 +237,16 @@ INSTANTIATE_TEST_SUITE_P(
                  8000, kNunca, 50000, 50000, 30},
         // Five share a gigabit for 1.2 s, then finish one after another every 0.3 s, the
         // others never taking the freed share: the figure is the stretch they all ran.
+        // Five share a gigabit for 1.2 s while the machine is too busy for their threads:
+        // each reads what came 40 ms late (5 MB waiting in the kernels between them) and
+        // catches up at the end. What came is what the line carried, not what was read.
+        CasoPico{"fiveReadLate",
+                 1,
+                 {{0, 262144, {{100000, 200000}}, 30'000'000}, {0, 262144, {{100000, 200000}}, 30'000'000},
+                  {0, 262144, {{100000, 200000}}, 30'000'000}, {0, 262144, {{100000, 200000}}, 30'000'000},
+                  {0, 262144, {{100000, 200000}}, 30'000'000}},
+                 2000, kNunca, 1'000'000, 1'000'000, 30, -1, 0, 40},
+        CasoPico{"readsLate", 0, {conRafaga(0, 50000, 6000)}, 6000, kNunca, 50000, 50000, 30, -1, 0, 200},
         CasoPico{"fiveStaggeredEnds",
                  1,
                  {{0, 0, {{100000, 200000}}, 30'000'000}, {0, 0, {{100000, 200000}}, 37'500'000},
