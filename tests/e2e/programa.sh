@@ -43,6 +43,11 @@ e2e_arranca() {
   exit "$rc"
 }
 
+# True when the program under test is the AddressSanitizer build: it runs two to three times
+# slower, its workers read late and its threads wake late, so what a figure check tolerates
+# there is wider (figures are measured on the optimised build, in bench/).
+e2e_sanitizado() { [ -n "${ASAN_OPTIONS:-}" ]; }
+
 # Starts the program (PID in $programa) and waits for its main window ($principal).
 programa_arranca() {
   local build=$1
