@@ -1,6 +1,7 @@
 #include "lectura_en_vivo.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,7 @@ void LecturaEnVivo::anota(int n) {
   if (estado_.registro.primerByteMs() < 0) {
     pausaCerrada_ = 0;
     pausaAbierta_ = -1;
+    momento_.reinicia();
   }
   LecturaRegistro l;
   l.primeraPeticionMs = INT64_MAX;
@@ -34,30 +36,41 @@ void LecturaEnVivo::anota(int n) {
   bool hayRun = false;
   int activas = 0, enPausa = 0;
   int64_t pausaUnica = 0, pausaDesde = -1;
+  std::array<bool, 6> conBytes{};
   for (int i = 1; i <= n; ++i) {
     const Descarga* d = estado_.descarga(i).get();
     if (!d) continue;
     hayRun = true;
+    bool recibe = false;
     if (!d->testterminado.load()) {
       ++activas;
       const int64_t desde = d->pausadesde.load(std::memory_order_relaxed);
       if (desde >= 0) {
         ++enPausa;
         pausaDesde = std::max(pausaDesde, desde);
+      } else {
+        recibe = true;
       }
     }
     // Acquire: the times and pauses were stored before these bytes. A finished or stalled
     // worker still counts the bytes it received; only new bytes raise a window's rate.
     const int64_t bytes = d->bytesrecibidos.load(std::memory_order_acquire);
     if (n == 1) pausaUnica = d->pausams.load(std::memory_order_relaxed);
+    const int64_t tinicial = d->tinicial.load(std::memory_order_relaxed);
+    const int64_t tfinal = d->tfinal.load(std::memory_order_relaxed);
+    momento_.publica(i, d, tfinal, bytes > 0 ? bytes + d->encola.load(std::memory_order_relaxed) : 0, tinicial,
+                     recibe);
     if (bytes <= 0) continue;
-    l.bytes += bytes + d->encola.load(std::memory_order_relaxed);
-    l.primeraPeticionMs = std::min(l.primeraPeticionMs, d->tinicial.load(std::memory_order_relaxed));
-    l.ultimoByteMs = std::max(l.ultimoByteMs, d->tfinal.load(std::memory_order_relaxed));
+    conBytes[i] = true;
+    l.primeraPeticionMs = std::min(l.primeraPeticionMs, tinicial);
+    l.ultimoByteMs = std::max(l.ultimoByteMs, tfinal);
   }
   if (!hayRun) return;
-  // Taken after the counters: a reading never claims bytes later than its own time.
-  l.ahoraMs = reloj_ ? reloj_() : ahoraMs();
+  // Taken after the counters: a reading never claims bytes later than its own time. The
+  // workers' counts are taken back to one moment (momento_comun.h).
+  l.ahoraMs = momento_.momento(reloj_ ? reloj_() : ahoraMs());
+  for (int i = 1; i <= n; ++i)
+    if (conBytes[i]) l.bytes += momento_.bytesEn(i, l.ahoraMs);
   if (n == 1) {
     // One download: its own account of its pauses is exact.
     l.pausaMs = pausaUnica + (pausaDesde >= 0 ? l.ahoraMs - pausaDesde : 0);

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "cifras_tasa.h"
+#include "momento_comun.h"
 
 struct EstadoTest;
 class VistaTest;
@@ -47,6 +48,7 @@ class LecturaEnVivo {
   int64_t pausaCerrada_ = 0;
   int64_t pausaAbierta_ = -1;
   int64_t ultimaPausaVista_ = 0;  // the latest reading that saw the spell in progress
+  MomentoComun momento_;
   static constexpr int64_t kCifrasCadaMs = 100;
   int64_t cifrasMs_ = INT64_MIN / 2;  // when the run's figures were last taken
 };

@@ -59,6 +59,9 @@ struct CasoPico {
   // Each worker reads what came this many ms late (a busy machine, a UI thread slow to take
   // the hand-over), the rest waiting in the kernel, and catches up at its last byte.
   int64_t retrasoMs = 0;
+  // A worker that hands over while the UI thread is busy waits for it, receiving nothing,
+  // and the readout it asked for runs when the UI thread comes back (otherwise it goes on).
+  bool esperaEntrega = false;
 };
 
 void PrintTo(const CasoPico& c, std::ostream* os) {
@@ -66,6 +69,13 @@ void PrintTo(const CasoPico& c, std::ostream* os) {
 }
 
 const std::vector<std::pair<int64_t, int64_t>> kNunca;
+
+// A UI thread busy `ocupadaMs` of every 100 ms up to `hastaMs` (painting, on a slow build).
+std::vector<std::pair<int64_t, int64_t>> ocupadaCadaCien(int64_t ocupadaMs, int64_t hastaMs) {
+  std::vector<std::pair<int64_t, int64_t>> v;
+  for (int64_t t = 0; t < hastaMs; t += 100) v.push_back({t + 100 - ocupadaMs, t + 100});
+  return v;
+}
 
 // A download with a 256 KiB burst, then `kbps` until `hasta`.
 Flujo conRafaga(int64_t peticionMs, int64_t kbps, int64_t hasta) {
@@ -93,11 +103,17 @@ TEST_P(Pico, EsLoQueElEnlaceSostuvo) {
   e.reloj = [&] { return ahora; };
   int64_t enCola = 0;  // of the worker whose progress handler runs
   e.enCola = [&] { return enCola; };
+  const size_t n = c.flujos.size();
+  std::vector<bool> esperando(n, false);
+  size_t actual = 0;  // the worker whose progress handler runs
   // This thread is the UI thread: the hand-over just runs the readout, unless it is busy.
   e.muestraDatos = [&] {
-    if (!ocupada) lectura.MuestraDatos();
+    if (!ocupada) {
+      lectura.MuestraDatos();
+    } else if (c.esperaEntrega) {
+      esperando[actual] = true;
+    }
   };
-  const size_t n = c.flujos.size();
   std::vector<int64_t> recibido(n, 0);
   for (size_t i = 0; i < n; ++i) {
     auto& d = estado.descarga(static_cast<int>(i) + 1);
@@ -113,6 +129,14 @@ TEST_P(Pico, EsLoQueElEnlaceSostuvo) {
                           [&](const auto& o) { return ahora >= o.first && ahora < o.second; });
     if (ahora >= 1000) aguja = std::max(aguja, estado.vtotal);
     for (size_t i = 0; i < n; ++i) {
+      // The UI thread back, a waiting worker's readout comes, and then the worker goes on:
+      // the readouts of those further along the queue see it caught up, themselves not.
+      if (!ocupada && esperando[i]) {
+        esperando[i] = false;
+        lectura.MuestraDatos();
+      }
+      if (esperando[i]) continue;
+      actual = i;
       const int64_t llegado = bytesA(c.flujos[i], ahora);
       const bool todo = llegado == bytesA(c.flujos[i], ahora + 1'000'000);
       const int64_t b = todo ? llegado : bytesA(c.flujos[i], ahora - c.retrasoMs);
@@ -247,6 +271,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 262144, {{100000, 200000}}, 30'000'000}},
                  2000, kNunca, 1'000'000, 1'000'000, 30, -1, 0, 40},
         CasoPico{"readsLate", 0, {conRafaga(0, 50000, 6000)}, 6000, kNunca, 50000, 50000, 30, -1, 0, 200},
+        // The same gigabit, while the UI thread is busy 70 ms of every 100: each worker that
+        // hands over meanwhile waits for it, and the readout it asked for comes when the
+        // others have gone on. Its count is then old, the others' new.
+        CasoPico{"handOverWaitsForUi",
+                 1,
+                 {{0, 262144, {{100000, 200000}}, 30'000'000}, {0, 262144, {{100000, 200000}}, 30'000'000},
+                  {0, 262144, {{100000, 200000}}, 30'000'000}, {0, 262144, {{100000, 200000}}, 30'000'000},
+                  {0, 262144, {{100000, 200000}}, 30'000'000}},
+                 2000, ocupadaCadaCien(70, 2000), 1'000'000, 1'000'000, 30, -1, 0, 0, true},
         CasoPico{"fiveStaggeredEnds",
                  1,
                  {{0, 0, {{100000, 200000}}, 30'000'000}, {0, 0, {{100000, 200000}}, 37'500'000},
