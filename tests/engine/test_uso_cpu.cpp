@@ -29,8 +29,12 @@ std::string hilo(int id, int64_t ticks) {
          " 0 0 0 20 0 1 0 1 0 0\n";
 }
 
-// A procfs whose counters move on every 2 ms, each step as `paso` says: a core's busy and
-// idle ticks, a thread's ticks (a step is 100 ticks on each core).
+// A procfs whose counters move every 10 ms, each step as `paso` says: a core's busy and
+// idle ticks, a thread's ticks (a step is 100 ticks on each core). Its files change one
+// after another, so a reading can take the cores at one step and a thread at the next: a
+// step must be long beside a reading, and a sample span long beside a step, or one step
+// more or less in a span reads as a thread at 80 % of a core (seen under ThreadSanitizer
+// on a busy machine with 2 ms steps and 20 ms spans).
 class ProcQueAvanza {
  public:
   struct Paso {
@@ -42,7 +46,7 @@ class ProcQueAvanza {
     hilo_ = std::thread([this] {
       for (int64_t n = 1; !parar_; ++n) {
         escribe(n);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
     });
   }
@@ -111,10 +115,10 @@ TEST(UsoCpu, VeredictoDelProcesador) {
     f.raizSys = sys.ruta();
     f.raizProc = proc.raiz().ruta();
     f.interfaz = [](const std::string&, int) { return "eth0"; };
-    f.periodoMs = 20;
+    f.periodoMs = 100;
     EnlaceLocal enlace(f);
     enlace.empieza("127.0.0.1", 80);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const LecturaEnlace e = enlace.termina();
     EXPECT_EQ(limiteDe(e, c.kbps), c.limite)
         << c.nombre << ": core " << e.nucleoMax << " %, thread " << e.hiloMax << " %";
